@@ -1,0 +1,61 @@
+#pragma once
+// The drag tool: a right-button press grabs the terminal nearest the camera close to the mouse
+// ray; while the button stays held the terminal is pulled to the point of the mouse ray at the
+// distance where it was grabbed. Two knobs and a stretched spring show the grab.
+
+#include <OgreVector.h>
+
+#include "EnvironmentForce.h"
+
+namespace Ogre
+{
+class Camera;
+class Entity;
+class SceneManager;
+class SceneNode;
+}
+namespace Physics
+{
+class World;
+struct Terminal;
+}
+class InputHandler;
+
+class DragForce : public Physics::EnvironmentForce
+{
+public:
+    DragForce() = default;
+
+    // Creates the knob and spring entities; "dragknob.mesh" and "spring.mesh" must exist. The
+    // entity names are fixed, so a scene holds one drag force.
+    void Initialize(Physics::World* world, Ogre::Camera* camera, Ogre::SceneManager* sceneManager,
+                    InputHandler* inputHandler);
+
+    // Picks on a right-button press, releases when the button is up.
+    void Update() override;
+    void Apply(Physics::Body* body) override;
+
+    // Places the node at p with its local z axis towards the camera and its y axis following
+    // the camera's up direction.
+    void MoveAndFaceCamera(Ogre::SceneNode* node, const Ogre::Vector3& p);
+
+    Physics::Terminal* GrabbedTerminal() const { return mGrabbedTerminal; }
+
+private:
+    void ShowSpring(const Ogre::Vector3& dragPoint, const Ogre::Vector3& terminal);
+    void HideMarkers();
+
+    Physics::World* mWorld = nullptr;
+    Ogre::Camera* mCamera = nullptr;
+    InputHandler* mInputHandler = nullptr;
+    Ogre::Entity* mGrabKnob = nullptr;
+    Ogre::Entity* mDragKnob = nullptr;
+    Ogre::Entity* mSpring = nullptr;
+    Ogre::SceneNode* mGrabKnobNode = nullptr;
+    Ogre::SceneNode* mDragKnobNode = nullptr;
+    Ogre::SceneNode* mSpringNode = nullptr;
+    double mSpringTextureHeight = 1.0;
+    Physics::Terminal* mGrabbedTerminal = nullptr;
+    Physics::Body* mGrabbedBody = nullptr;
+    double mGrabDistance = 0.0;
+};

@@ -1,0 +1,239 @@
+#include "ForceGeometry.h"
+
+#include <cmath>
+
+#include "Geometry.h"
+#include "Terminal.h"
+
+namespace ForceGeometry
+{
+
+namespace
+{
+
+// Nearest point of the segment a-b to p, and the distance to it.
+Physics::Vector3 NearestOnSegment(const Physics::Vector3& a, const Physics::Vector3& b,
+                                  const Physics::Vector3& p, double* distance)
+{
+    double nx = 0.0, ny = 0.0, nz = 0.0, t = 0.0;
+    Physics::line_seg_point_near_3d(a.x, a.y, a.z, b.x, b.y, b.z, p.x, p.y, p.z, nx, ny, nz,
+                                    *distance, t);
+    return Physics::Vector3(nx, ny, nz);
+}
+
+}  // namespace
+
+Physics::Vector3 PushOutCorrection(const Physics::Vector3& x, const Physics::Vector3& nearest,
+                                   double radius)
+{
+    Physics::Vector3 v = x - nearest;
+    const double length = v.Length();
+    // Below the guard the direction is meaningless; the zero vector then moves the terminal
+    // onto the nearest point instead of dividing by a vanishing length.
+    if (length > kNormaliseGuard)
+        v = v / length;
+    const Physics::Vector3 target = nearest + v * radius;
+    return target - x;
+}
+
+void PushAwayFromSegment(Physics::Body& body, const Physics::Vector3& a, const Physics::Vector3& b,
+                         double radius)
+{
+    for (Physics::Terminal* t : body.terminalList)
+    {
+        double distance = 0.0;
+        const Physics::Vector3 n = NearestOnSegment(a, b, t->position, &distance);
+        if (distance < radius)
+            t->displacement += PushOutCorrection(t->position, n, radius);
+    }
+}
+
+void CutAlongSegment(Physics::Body& body, const Physics::Vector3& a, const Physics::Vector3& b)
+{
+    const double savedMin = body.restLengthMultMin;
+    const double savedMax = body.restLengthMultMax;
+    const double savedAngle = body.angleDifMax;
+    body.restLengthMultMin = kCutRestLengthMultMin;
+    body.restLengthMultMax = kCutRestLengthMultMax;
+    body.angleDifMax = kCutAngleDifMax;
+
+    const double radius = kCutRadiusFactor * body.terminalSpacing.x;
+    for (Physics::Terminal* t : body.terminalList)
+    {
+        double distance = 0.0;
+        const Physics::Vector3 n = NearestOnSegment(a, b, t->position, &distance);
+        if (!(distance < radius))
+            continue;
+        const Physics::Vector3 c = PushOutCorrection(t->position, n, radius);
+        t->displacement += c * 2.0;
+        // Test the links as if the terminal had already been pushed out once, so the links
+        // that the push is about to stretch are the ones that tear.
+        t->position += c;
+        t->DoBreakage();
+        t->position -= c;
+    }
+
+    body.restLengthMultMin = savedMin;
+    body.restLengthMultMax = savedMax;
+    body.angleDifMax = savedAngle;
+}
+
+Grab PickTerminal(const std::vector<Physics::Body*>& bodies, const Physics::Vector3& a,
+                  const Physics::Vector3& b, const Physics::Vector3& camera)
+{
+    Grab grab;
+    double best = kGrabStartDistance;
+    for (Physics::Body* body : bodies)
+    {
+        const double radius = kGrabRadiusFactor * body->terminalSpacing.x;
+        for (Physics::Terminal* t : body->terminalList)
+        {
+            const Physics::Vector3& p = t->position;
+            if (!(Physics::line_seg_point_dist_3d(a.x, a.y, a.z, b.x, b.y, b.z, p.x, p.y, p.z) <
+                  radius))
+                continue;
+            const double d = (p - camera).Length();
+            if (d < best)
+            {
+                best = d;
+                grab.terminal = t;
+                grab.body = body;
+                grab.distance = d;
+            }
+        }
+    }
+    return grab;
+}
+
+bool BoardLayout::InContactZone(double y) const
+{
+    const double reach = height / 2.0 + rowSpacing / 2.0;
+    return y > -reach && y < reach;
+}
+
+BoardLayout MakeBoardLayout(double spacing, double rowSpacing, double sideWallMargin,
+                            double width, double height, double depth)
+{
+    BoardLayout l;
+    l.spacing = spacing;
+    l.rowSpacing = rowSpacing;
+    // 0.1 below the size keeps an exact multiple of the spacing from gaining one more.
+    l.width = (1.0 + std::trunc((width - 0.1) / spacing)) * spacing;
+    l.height = (1.0 + std::trunc((height - 0.1) / rowSpacing)) * rowSpacing;
+    l.depth = depth;
+    l.columns = 1 + static_cast<int>(std::trunc(l.width / spacing));
+    l.rows = 1 + static_cast<int>(std::trunc(l.height / rowSpacing));
+    l.sideWall = l.width / 2.0 + spacing / 2.0 + sideWallMargin;
+    return l;
+}
+
+std::vector<Physics::Vector3> ObstacleCentres(const BoardLayout& l)
+{
+    std::vector<Physics::Vector3> centres;
+    const double hw = l.HalfWidth();
+    const double hh = l.HalfHeight();
+    for (int r = 0; r < l.rows; ++r)
+    {
+        const double y = r * l.rowSpacing - hh;
+        for (int c = 0; c < l.ObstaclesInRow(r); ++c)
+        {
+            const double x = r % 2 == 0 ? c * l.spacing - hw - l.spacing / 2.0
+                                        : c * l.spacing - hw;
+            centres.emplace_back(x, y, -l.depth / 2.0);
+        }
+    }
+    return centres;
+}
+
+NearestObstacle FindNearestObstacle(const BoardLayout& l, double x, double y)
+{
+    const double s = l.spacing;
+    const double rs = l.rowSpacing;
+    const double hw = l.HalfWidth();
+    const double hh = l.HalfHeight();
+    NearestObstacle o;
+    o.row = static_cast<int>(std::trunc((hh + y + rs / 2.0) / rs));
+    o.y = o.row * rs - hh;
+    if (o.row % 2 == 0)
+    {
+        o.column = static_cast<int>(std::trunc((x + hw + s) / s));
+        o.x = o.column * s - s / 2.0 - hw;
+    }
+    else
+    {
+        o.column = static_cast<int>(std::trunc((x + hw + s / 2.0) / s));
+        o.x = o.column * s - hw;
+    }
+    // trunc rounds toward zero, so a position half a cell outside the board maps onto row or
+    // column 0 with the obstacle computed there; the range test below is what tells.
+    o.onBoard = o.row >= 0 && o.row < l.rows && o.column >= 0 &&
+                o.column < l.ObstaclesInRow(o.row);
+    return o;
+}
+
+Physics::Vector3 WallCorrection(const BoardLayout& l, const Physics::Vector3& p)
+{
+    Physics::Vector3 c;
+    const double left = -l.sideWall, right = l.sideWall;
+    const double back = -l.depth / 2.0, front = l.depth / 2.0;
+    if (p.x < left)
+        c.x = left - p.x;
+    if (p.x > right)
+        c.x += right - p.x;
+    if (p.z < back)
+        c.z = back - p.z;
+    if (p.z > front)
+        c.z += front - p.z;
+    return c;
+}
+
+bool ObstacleCorrection(double ox, double oy, double x, double y, double r, double* cx,
+                        double* cy)
+{
+    const double dx = x - ox, dy = y - oy;
+    const double d2 = dx * dx + dy * dy;
+    if (!(d2 < r * r))
+        return false;
+    const double d = std::sqrt(d2);
+    if (d > 0.0)
+    {
+        *cx = ox + dx * (r / d) - x;
+        *cy = oy + dy * (r / d) - y;
+    }
+    else
+    {
+        *cx = 0.0;
+        *cy = r;
+    }
+    return true;
+}
+
+void LiftBody(Physics::Body& body, double dy)
+{
+    for (Physics::Terminal* t : body.terminalList)
+    {
+        t->position.y += dy;
+        t->previousPosition = t->position;
+    }
+}
+
+int CountBelow(const Physics::Body& body, double y)
+{
+    int count = 0;
+    for (const Physics::Terminal* t : body.terminalList)
+        if (t->position.y < y)
+            ++count;
+    return count;
+}
+
+RespawnPose MakeRespawnPose(const BoardLayout& l, int firstDraw, int secondDraw)
+{
+    RespawnPose pose;
+    const double w = l.width - 200.0;
+    pose.x = (firstDraw % 1000) / 1000.0 * w + 100.0 - w / 2.0;
+    pose.y = l.HalfHeight() + 200.0;
+    pose.angle = static_cast<float>((secondDraw % 1000) / 1000.0f * 2.0f * 3.14f);
+    return pose;
+}
+
+}  // namespace ForceGeometry

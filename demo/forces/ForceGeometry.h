@@ -1,0 +1,124 @@
+#pragma once
+// Arithmetic of the mouse tools and the pachinko board, kept free of renderer types so that it
+// can be exercised on plain engine bodies without a window. The force classes only add the
+// camera ray, the input state and the scene objects around these functions.
+
+#include <vector>
+
+#include "Body.h"
+
+namespace ForceGeometry
+{
+
+// ---- Mouse rays -------------------------------------------------------------------------------
+
+constexpr double kRayLength = 5000.0;
+constexpr double kPushRadiusFactor = 2.9;          // push ray, times terminalSpacing.x
+constexpr double kCutRadiusFactor = 1.0;           // weapon ray on fracturing bodies
+constexpr double kWeaponPushRadiusFactor = 1.9;    // weapon ray on other bodies
+constexpr double kGrabRadiusFactor = 1.5;          // drag pick
+constexpr double kCutRestLengthMultMin = 0.85;
+constexpr double kCutRestLengthMultMax = 1.15;
+constexpr double kCutAngleDifMax = 1.5;
+constexpr double kGrabStartDistance = 9999999.0;
+constexpr double kNormaliseGuard = 1e-08;
+
+// Correction that moves a terminal at x radially onto the cylinder of the given radius around
+// the segment point nearest to it. A terminal lying on the segment itself has no direction to
+// go; it then gets the correction that a zero direction gives (onto the nearest point).
+Physics::Vector3 PushOutCorrection(const Physics::Vector3& x, const Physics::Vector3& nearest,
+                                   double radius);
+
+// Adds the push-out correction to every terminal of the body strictly closer than radius to the
+// segment a-b. Used by the push ray and by the weapon ray on bodies that do not fracture.
+void PushAwayFromSegment(Physics::Body& body, const Physics::Vector3& a, const Physics::Vector3& b,
+                         double radius);
+
+// The weapon on a fracturing body: every terminal strictly within one spacing of the segment
+// is displaced by twice its correction and has its links tested, as if already pushed out once,
+// against tight fracture limits. The body's own limits are restored before returning.
+void CutAlongSegment(Physics::Body& body, const Physics::Vector3& a, const Physics::Vector3& b);
+
+struct Grab
+{
+    Physics::Terminal* terminal = nullptr;
+    Physics::Body* body = nullptr;
+    double distance = 0.0;   // from the camera to the terminal at the moment of the pick
+};
+
+// The terminal nearest to the camera among those strictly within 1.5 spacings of the segment,
+// over all bodies in order; the first one met wins a tie. Nothing in range gives an empty grab.
+Grab PickTerminal(const std::vector<Physics::Body*>& bodies, const Physics::Vector3& a,
+                  const Physics::Vector3& b, const Physics::Vector3& camera);
+
+// ---- Pachinko board ---------------------------------------------------------------------------
+
+constexpr double kObstacleRadius = 7.0;
+
+struct BoardLayout
+{
+    double spacing = 0.0;      // between neighbours in a row
+    double rowSpacing = 0.0;   // between rows
+    double width = 0.0;        // rounded up to whole spacings
+    double height = 0.0;       // rounded up to whole row spacings
+    double depth = 0.0;
+    double sideWall = 0.0;     // |x| of the side walls
+    int columns = 0;
+    int rows = 0;
+
+    double HalfWidth() const { return width / 2.0; }
+    double HalfHeight() const { return height / 2.0; }
+    double BottomLine() const { return -(height / 2.0 + 100.0); }
+    // Contacts are only looked for between the rows, plus half a row above and below.
+    bool InContactZone(double y) const;
+    // Even rows hold columns + 1 obstacles, odd rows columns.
+    int ObstaclesInRow(int row) const { return row % 2 == 0 ? columns + 1 : columns; }
+};
+
+// sideWallMargin widens the side walls beyond half a spacing outside the outer obstacles.
+BoardLayout MakeBoardLayout(double spacing, double rowSpacing, double sideWallMargin,
+                            double width, double height, double depth);
+
+// Obstacle centres (x, y; z is the board's back face) row by row from row 0, by increasing
+// column inside a row: the order in which the static geometry receives them.
+std::vector<Physics::Vector3> ObstacleCentres(const BoardLayout& layout);
+
+struct NearestObstacle
+{
+    int column = 0;
+    int row = 0;
+    double x = 0.0;
+    double y = 0.0;
+    bool onBoard = false;   // the position holds one of the board's obstacles
+};
+
+// The obstacle position nearest to (x, y) by arithmetic on the regular board; constant time.
+NearestObstacle FindNearestObstacle(const BoardLayout& layout, double x, double y);
+
+// Displacement that brings a terminal back inside the side and the front/back walls (y is 0).
+// A terminal exactly on a wall is left alone.
+Physics::Vector3 WallCorrection(const BoardLayout& layout, const Physics::Vector3& position);
+
+// In-plane correction that puts (x, y) on the contact circle of radius r around the obstacle,
+// false when it is not strictly inside. A terminal exactly on the centre has no direction to be
+// pushed in; it is pushed straight up, where the body is falling from.
+bool ObstacleCorrection(double ox, double oy, double x, double y, double r, double* cx,
+                        double* cy);
+
+// Lifts every terminal of the body by dy and clears its velocity (previousPosition = position).
+void LiftBody(Physics::Body& body, double dy);
+
+// Number of terminals below the line y, and the total.
+int CountBelow(const Physics::Body& body, double y);
+
+// Where a respawned body goes: x for two draws of the C library's generator, in the range
+// [100 - w / 2, 100 + w / 2) with w = width - 200, and an angle about -z from the second draw.
+struct RespawnPose
+{
+    double x = 0.0;
+    double y = 0.0;
+    float angle = 0.0f;
+};
+RespawnPose MakeRespawnPose(const BoardLayout& layout, int firstDraw, int secondDraw);
+
+}  // namespace ForceGeometry

@@ -1,0 +1,36 @@
+#pragma once
+// A vertical pachinko board of small staggered pegs between a front and a back wall. Bodies
+// bounce off the pegs, are kept inside the walls, and a body that falls out at the bottom is
+// lifted back to the top at once.
+
+#include "EnvironmentForce.h"
+#include "ForceGeometry.h"
+
+namespace Ogre
+{
+class SceneManager;
+class StaticGeometry;
+}
+
+class PachinkoPegs : public Physics::EnvironmentForce
+{
+public:
+    static constexpr double kSpacing = 125.0;
+
+    PachinkoPegs();
+
+    // Builds the board of the given size (width and height are rounded up to whole spacings)
+    // as one static batch of "peg.mesh". The batch name is fixed: one peg board per scene.
+    void Initialize(Ogre::SceneManager* sceneManager, double width, double height, double depth);
+
+    // Computes the board layout alone; Initialize does this before placing the obstacles.
+    void SetBoard(double width, double height, double depth);
+
+    void Apply(Physics::Body* body) override;
+
+    const ForceGeometry::BoardLayout& Layout() const { return mLayout; }
+
+private:
+    ForceGeometry::BoardLayout mLayout;
+    Ogre::StaticGeometry* mStaticGeometry = nullptr;
+};
