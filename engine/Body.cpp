@@ -1,0 +1,160 @@
+#include "Body.h"
+
+#include "PhysicsException.h"
+
+namespace Physics {
+
+void CheckNeighborhoodWidth(int32_t width) {
+    if (width < 0 || width > kMaxNeighborhoodWidth)
+        throw PhysicsException(
+            "neighborhoodWidth %d is outside 0..%d: region counts (7 to that power) would "
+            "overflow",
+            width, kMaxNeighborhoodWidth);
+}
+
+void Body::SetDimensions(int32_t w, int32_t h, int32_t d) {
+    if (w < 0 || h < 0 || d < 0)
+        throw PhysicsException("Lattice size %d x %d x %d has a negative dimension", w, h, d);
+    width = w;
+    height = h;
+    depth = d;
+    terminalGrid.assign(w, std::vector<std::vector<bool>>(h, std::vector<bool>(d, false)));
+    latticeTerminals.assign(
+        w, std::vector<std::vector<Terminal*>>(h, std::vector<Terminal*>(d, nullptr)));
+}
+
+namespace {
+
+// True when both grids are exactly width x height x depth, so the build loops stay in bounds.
+bool GridsMatchSize(const Body& b) {
+    if (static_cast<int32_t>(b.terminalGrid.size()) != b.width ||
+        static_cast<int32_t>(b.latticeTerminals.size()) != b.width)
+        return false;
+    for (int32_t i = 0; i < b.width; ++i) {
+        if (static_cast<int32_t>(b.terminalGrid[i].size()) != b.height ||
+            static_cast<int32_t>(b.latticeTerminals[i].size()) != b.height)
+            return false;
+        for (int32_t j = 0; j < b.height; ++j)
+            if (static_cast<int32_t>(b.terminalGrid[i][j].size()) != b.depth ||
+                static_cast<int32_t>(b.latticeTerminals[i][j].size()) != b.depth)
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Body::Build() {
+    if (built) throw PhysicsException("Body::Build called twice on one body");
+    CheckNeighborhoodWidth(neighborhoodWidth);
+    if (width < 0 || height < 0 || depth < 0 || !GridsMatchSize(*this))
+        throw PhysicsException("Lattice grids do not match the size %d x %d x %d; call SetDimensions",
+                               width, height, depth);
+    built = true;
+
+    fracturing = restLengthMultMin != 0.0 || restLengthMultMax != 0.0 || angleDifMax != 0.0;
+
+    size_t count = 0;
+    for (int32_t i = 0; i < width; ++i)
+        for (int32_t j = 0; j < height; ++j)
+            for (int32_t k = 0; k < depth; ++k)
+                if (terminalGrid[i][j][k]) ++count;
+    // Sized once: terminals and regions never move after this, so pointers to them stay valid.
+    terminals.assign(count, Terminal());
+    regions.assign(count, Region());
+    terminalList.clear();
+    terminalList.reserve(count);
+
+    // Spacings of 10 or more: terminals of half a cell just touch. Finer lattices get a
+    // whole cell of radius, so neighbours overlap and surface pairs must not fight.
+    double m = terminalSpacing.x;
+    if (terminalSpacing.y < m) m = terminalSpacing.y;
+    if (terminalSpacing.z < m) m = terminalSpacing.z;
+    double radius = m;
+    if (m >= 10.0)
+        radius = 0.5 * m;
+    else
+        surfaceCollisions = false;
+
+    size_t n = 0;
+    for (int32_t i = 0; i < width; ++i)
+        for (int32_t j = 0; j < height; ++j)
+            for (int32_t k = 0; k < depth; ++k) {
+                if (!terminalGrid[i][j][k]) continue;
+                Terminal& t = terminals[n];
+                Region& r = regions[n];
+                ++n;
+                latticeTerminals[i][j][k] = &t;
+                terminalList.push_back(&t);
+                t.latticeIndex = LatticeIndex{i, j, k};
+                t.restPosition = Vector3(i * terminalSpacing.x, j * terminalSpacing.y,
+                                         k * terminalSpacing.z);
+                t.position = t.restPosition + origin;
+                t.radius = radius;
+                t.mass = 1.0;
+                t.body = this;
+                r.body = this;
+                r.owner = &t;
+                t.region = &r;
+            }
+
+    for (Terminal& t : terminals) {
+        LinkTerminal(&t);
+        t.surface = false;
+        for (Terminal* u : t.neighbor)
+            if (!u) t.surface = true;
+    }
+
+    // Scratch for the solver's summation passes, so a step never allocates.
+    scratch.links.assign(count * kDirectionCount, static_cast<int32_t>(count));
+    scratch.countA.assign(count + 1, 0);
+    scratch.countB.assign(count + 1, 0);
+
+    // One solve fills the regions (masses, sums, cached inverses, rotations) for the rest
+    // shape; the positions it produces carry rounding noise and are reset.
+    ShapeMatch();
+    for (Terminal& t : terminals) t.position = t.restPosition + origin;
+}
+
+void Body::LinkTerminal(Terminal* t) {
+    t->axisRestLength = Vector3();
+    for (bool& had : t->hadNeighbor) had = false;
+    t->broken = false;
+    static const int32_t kStep[kDirectionCount][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                                      {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+    for (int dir = 0; dir < kDirectionCount; ++dir) {
+        Terminal* u = TerminalAt(t->latticeIndex.i + kStep[dir][0], t->latticeIndex.j + kStep[dir][1],
+                                 t->latticeIndex.k + kStep[dir][2]);
+        if (!u) continue;
+        t->neighbor[dir] = u;
+        t->axisRestLength[AxisOf(dir)] += (u->restPosition - t->restPosition).Length();
+        t->hadNeighbor[dir] = true;
+    }
+}
+
+Terminal* Body::TerminalAt(int32_t i, int32_t j, int32_t k) const {
+    if (i < 0 || j < 0 || k < 0 || i >= static_cast<int32_t>(latticeTerminals.size())) return nullptr;
+    const auto& plane = latticeTerminals[i];
+    if (j >= static_cast<int32_t>(plane.size())) return nullptr;
+    const auto& row = plane[j];
+    if (k >= static_cast<int32_t>(row.size())) return nullptr;
+    return row[k];
+}
+
+void Body::Predict() {
+    for (Terminal& t : terminals) {
+        const Vector3 old = t.position;
+        if (t.hasPreviousPosition) t.position = old + (old - t.previousPosition);
+        t.previousPosition = old;
+        t.hasPreviousPosition = true;
+    }
+}
+
+void Body::ApplyDisplacements() {
+    for (Terminal& t : terminals) {
+        t.position += t.displacement;
+        t.displacement = Vector3();
+    }
+}
+
+}  // namespace Physics

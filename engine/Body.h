@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Region.h"
+#include "Terminal.h"
+#include "Vector3.h"
+
+namespace Physics {
+
+class World;
+
+// Largest neighborhoodWidth: a fully linked terminal's region count is 7 to that power,
+// which must fit a 32-bit signed integer (7^11 = 1,977,326,743).
+constexpr int32_t kMaxNeighborhoodWidth = 11;
+
+// Throws PhysicsException unless 0 <= width <= kMaxNeighborhoodWidth.
+void CheckNeighborhoodWidth(int32_t width);
+
+// One deformable object: a regular lattice of cells, each occupied cell holding a terminal
+// linked to its face neighbours, and one region per terminal for the shape-matching solve.
+// Lifecycle: construct, SetDimensions, fill the blueprint fields, Build, World::AddBody.
+struct Body {
+    World* world = nullptr;
+    bool fullShapeMatching = false;   // least-squares regions instead of the averaged gradient
+    bool fracturing = false;
+    int32_t width = 0, height = 0, depth = 0;
+    int32_t neighborhoodWidth = 0;    // summation passes = region half-width, 0..11
+    std::vector<std::vector<std::vector<bool>>> terminalGrid;  // [i][j][k] occupancy
+    Vector3 terminalSpacing = Vector3(10, 10, 10);
+    Vector3 origin;                   // world position of cell (0, 0, 0)
+    double restLengthMultMin = 0.0;
+    double restLengthMultMax = 0.0;
+    double angleDifMax = 0.0;
+    bool collisionsEnabled = false;
+    int32_t selfCollisionSkipDistance = 5;
+    bool surfaceCollisions = true;
+    std::vector<Terminal> terminals;  // build order: i outermost, k innermost; never resized after Build
+    std::vector<std::vector<std::vector<Terminal*>>> latticeTerminals;  // [i][j][k], null when empty
+    std::vector<Terminal*> terminalList;  // the same terminals in build order
+    std::vector<Region> regions;          // regions[n] belongs to terminals[n]
+
+    Body() = default;
+    // Terminals, regions and the lattice point at each other and at the body.
+    Body(const Body&) = delete;
+    Body& operator=(const Body&) = delete;
+
+    // Stores the lattice size and sizes both grids to it, every cell empty.
+    // Throws PhysicsException for a negative size.
+    void SetDimensions(int32_t width, int32_t height, int32_t depth);
+
+    // Creates terminals, regions and links from the blueprint fields and runs one solve.
+    // Throws PhysicsException for a neighborhoodWidth outside 0..11, for grids whose size
+    // disagrees with width x height x depth, and when called a second time.
+    void Build();
+
+    // (Re)links one terminal to its occupied face neighbours, rebuilding axisRestLength and
+    // hadNeighbor and clearing broken; links to empty or outside cells are left as they are.
+    void LinkTerminal(Terminal* terminal);
+
+    // Terminal of cell (i, j, k), or null for an empty cell or a cell outside the lattice.
+    Terminal* TerminalAt(int32_t i, int32_t j, int32_t k) const;
+
+    // Position Verlet without damping: x' = x + (x - x_previous), then previous = x.
+    void Predict();
+    // Adds every pending displacement to its position and clears it.
+    void ApplyDisplacements();
+    // Moves every terminal to the weighted average of the goals of the regions holding it.
+    void ShapeMatch();
+    // Tests every terminal's links against the fracture settings and cuts those that fail.
+    void Fracture();
+
+    // ---- Solver working storage, sized by Build; not part of the body's described state.
+    struct SolverScratch {
+        std::vector<int32_t> links;        // 6 per terminal: neighbour index, or count = none
+        std::vector<int32_t> countA, countB;
+        std::vector<double> sumsA, sumsB;  // per terminal rows of summed quantities (+1 zero row)
+    };
+    SolverScratch scratch;
+    bool built = false;
+    int32_t collisionPass = -1;   // grid stamp of the last collision pass this body joined
+    int32_t collisionOrder = 0;   // rank among the colliding bodies during that pass
+};
+
+}  // namespace Physics

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "TerminalHashGrid.h"
+
+namespace Physics {
+
+struct Body;
+class EnvironmentForce;
+class TargetedEnvironmentForce;
+
+// The simulation container: bodies and forces (neither owned) and the collision grid.
+// One Update is one step; every motion quantity is per step.
+class World {
+public:
+    std::vector<Body*> bodies;
+    std::vector<EnvironmentForce*> forces;
+    std::vector<TargetedEnvironmentForce*> targetedForces;
+    TerminalHashGrid grid;
+
+    // Makes a built body take part in every later step; grows the grid cell to its terminals.
+    void AddBody(Body* body);
+    void AddEnvironmentForce(EnvironmentForce* force);
+    void AddTargetedEnvironmentForce(TargetedEnvironmentForce* force);
+
+    // One step: force updates; per body prediction, forces and displacements; terminal
+    // collisions; per body displacements, shape matching and fracture.
+    void Update();
+
+private:
+    void UpdateForces();
+    void PredictAndApplyForces(Body* body);
+    void CollideTerminals();
+    void CollideTerminal(Terminal* t);
+    void SolveBody(Body* body);
+};
+
+}  // namespace Physics
