@@ -1,0 +1,21 @@
+#pragma once
+// A constant pull on every terminal. The vector is a displacement per step: the world's Verlet
+// prediction turns its repeated addition into a steadily growing velocity, so there is no mass
+// and no time step here.
+
+#include "EnvironmentForce.h"
+#include "Vector3.h"
+
+class GravityForce : public Physics::EnvironmentForce
+{
+public:
+    explicit GravityForce(const Physics::Vector3& gravity) : mGravity(gravity) {}
+
+    // Adds the gravity vector to the displacement of every terminal of the body.
+    void Apply(Physics::Body* body) override;
+
+    const Physics::Vector3& Gravity() const { return mGravity; }
+
+private:
+    Physics::Vector3 mGravity;
+};

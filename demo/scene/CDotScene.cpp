@@ -1,0 +1,456 @@
+#include "scene/CDotScene.h"
+
+#include <cmath>
+
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
+#include <OgreCamera.h>
+#include <OgreDataStream.h>
+#include <OgreEntity.h>
+#include <OgreLight.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <tinyxml.h>
+
+#include "Vector3.h"
+#include "forces/FloorForce.h"
+#include "forces/GravityForce.h"
+#include "forces/RoomForce.h"
+#include "scene/DemoSceneTarget.h"
+#include "scene/SceneTarget.h"
+#include "scene/SceneXml.h"
+
+// The interactive forces and pachinko fixtures come with their own folder; a build without
+// them treats their extras like unknown names.
+#if __has_include("forces/PushRay.h")
+#include "forces/PushRay.h"
+#define GHOULFALL_HAS_PUSH_RAY 1
+#endif
+#if __has_include("forces/WeaponRay.h")
+#include "forces/WeaponRay.h"
+#define GHOULFALL_HAS_WEAPON_RAY 1
+#endif
+#if __has_include("forces/DragForce.h")
+#include "forces/DragForce.h"
+#define GHOULFALL_HAS_DRAG_FORCE 1
+#endif
+#if __has_include("forces/PachinkoPegs.h")
+#include "forces/PachinkoPegs.h"
+#define GHOULFALL_HAS_PACHINKO_PEGS 1
+#endif
+#if __has_include("forces/PachinkoSlicers.h")
+#include "forces/PachinkoSlicers.h"
+#define GHOULFALL_HAS_PACHINKO_SLICERS 1
+#endif
+
+using SceneXml::FirstChild;
+using SceneXml::RequiredAttributes;
+
+namespace
+{
+// A "position" or "scale" style child: x, y, z all required. False (logged) when incomplete.
+bool ReadVector(const TiXmlElement* element, Ogre::Vector3* v)
+{
+    RequiredAttributes a(element, {"x", "y", "z"});
+    if (!a.Complete())
+        return false;
+    *v = Ogre::Vector3(a.Number("x"), a.Number("y"), a.Number("z"));
+    return true;
+}
+
+bool ReadQuaternion(const TiXmlElement* element, Ogre::Quaternion* q)
+{
+    RequiredAttributes a(element, {"qx", "qy", "qz", "qw"});
+    if (!a.Complete())
+        return false;
+    *q = Ogre::Quaternion(a.Number("qw"), a.Number("qx"), a.Number("qy"), a.Number("qz"));
+    return true;
+}
+
+bool ReadColour(const TiXmlElement* element, Ogre::ColourValue* c)
+{
+    RequiredAttributes a(element, {"r", "g", "b"});
+    if (!a.Complete())
+        return false;
+    *c = Ogre::ColourValue(a.Number("r"), a.Number("g"), a.Number("b"), 1.0f);
+    return true;
+}
+
+// The optional rotation and scale children of "meshbody" and "randomSpawnX": read, but
+// identity and unit scale when absent or incomplete.
+void ReadOptionalTransform(const TiXmlElement* element, Ogre::Quaternion* rotation,
+                           Ogre::Vector3* scale)
+{
+    *rotation = Ogre::Quaternion::IDENTITY;
+    *scale = Ogre::Vector3::UNIT_SCALE;
+    if (const TiXmlElement* r = FirstChild(element, "rotation"))
+        ReadQuaternion(r, rotation);
+    if (const TiXmlElement* s = FirstChild(element, "scale"))
+        ReadVector(s, scale);
+}
+
+Physics::Vector3 Widen(float x, float y, float z)
+{
+    return Physics::Vector3(static_cast<double>(x), static_cast<double>(y),
+                            static_cast<double>(z));
+}
+} // namespace
+
+void CDotScene::parseDotScene(const std::string& fileName, const std::string& groupName,
+                              Ogre::SceneManager* sceneMgr, Ogre::Camera* camera, DemoBase* demo,
+                              Ogre::SceneNode* parentNode, const std::string& prefix)
+{
+    Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
+    // Not in the named group: take it from whichever group holds it. A file that is nowhere
+    // raises the resource system's exception, which nothing here catches.
+    std::string group = groupName;
+    if (!resources.resourceExists(group, fileName))
+        group = resources.findGroupContainingResource(fileName);
+    Ogre::DataStreamPtr stream = resources.openResource(fileName, group);
+    const std::string text = stream->getAsString();
+    stream->close();
+
+    DemoSceneTarget target(demo);
+    parseDotSceneText(text, sceneMgr, camera, &target, parentNode, prefix);
+}
+
+void CDotScene::parseDotSceneText(const std::string& text, Ogre::SceneManager* sceneMgr,
+                                  Ogre::Camera* camera, SceneTarget* target,
+                                  Ogre::SceneNode* parentNode, const std::string& prefix)
+{
+    m_sPrependNode = prefix;
+    mSceneMgr = sceneMgr;
+    mTarget = target;
+    mCamera = camera;
+
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    if (document.Error())
+    {
+        SceneXml::Log(std::string(SceneXml::kLogPrefix) + " The TiXmlDocument reported an error");
+        return;
+    }
+    const TiXmlElement* root = document.RootElement();
+    if (!root || std::string(root->Value()) != "scene")
+    {
+        SceneXml::Log(std::string(SceneXml::kLogPrefix) +
+                      "Error: Invalid .scene File. Missing <scene>");
+        return;
+    }
+    if (!parentNode)
+        parentNode = mSceneMgr->getRootSceneNode();
+
+    // A fixed order, whatever the file's: mesh bodies exist before any extra acts on them.
+    if (const TiXmlElement* e = FirstChild(root, "environment"))
+        processEnvironment(e);
+    if (const TiXmlElement* nodes = FirstChild(root, "nodes"))
+        if (const TiXmlElement* e = FirstChild(nodes, "node"))
+            processNode(e, parentNode);
+    if (const TiXmlElement* bodies = FirstChild(root, "meshbodies"))
+        if (const TiXmlElement* e = FirstChild(bodies, "meshbody"))
+            processMeshBody(e);
+    if (const TiXmlElement* extras = FirstChild(root, "extras"))
+        if (const TiXmlElement* e = extras->FirstChildElement())
+            processExtra(e);
+}
+
+void CDotScene::processEnvironment(const TiXmlElement* element)
+{
+    if (const TiXmlElement* e = FirstChild(element, "colorAmbient"))
+    {
+        RequiredAttributes a(e, {"r", "g", "b", "a"});
+        if (a.Complete())
+            mSceneMgr->setAmbientLight(
+                Ogre::ColourValue(a.Number("r"), a.Number("g"), a.Number("b"), a.Number("a")));
+    }
+    if (const TiXmlElement* e = FirstChild(element, "skybox"))
+    {
+        RequiredAttributes a(e, {"material", "distance"});
+        if (a.Complete())
+            mSceneMgr->setSkyBox(true, a.Text("material"), a.Number("distance"), true,
+                                 Ogre::Quaternion::IDENTITY,
+                                 Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    }
+    if (const TiXmlElement* e = FirstChild(element, "camera"))
+    {
+        RequiredAttributes a(e, {"x", "y", "z", "gx", "gy", "gz"});
+        if (a.Complete() && mCamera)
+        {
+            mCamera->setPosition(a.Number("x"), a.Number("y"), a.Number("z"));
+            mCamera->lookAt(a.Number("gx"), a.Number("gy"), a.Number("gz"));
+        }
+    }
+}
+
+void CDotScene::processNode(const TiXmlElement* element, Ogre::SceneNode* parent)
+{
+    for (const TiXmlElement* e = element; e; e = e->NextSiblingElement("node"))
+        processOneNode(e, parent);
+}
+
+void CDotScene::processOneNode(const TiXmlElement* element, Ogre::SceneNode* parent)
+{
+    RequiredAttributes a(element, {"name"});
+    if (!a.Complete())
+        return; // its subtree has nothing to hang from
+    Ogre::SceneNode* node = parent->createChildSceneNode(m_sPrependNode + a.Text("name"));
+
+    Ogre::Vector3 v;
+    Ogre::Quaternion q;
+    if (const TiXmlElement* e = FirstChild(element, "position"))
+        if (ReadVector(e, &v))
+            node->setPosition(v);
+    if (const TiXmlElement* e = FirstChild(element, "rotation"))
+        if (ReadQuaternion(e, &q))
+            node->setOrientation(q);
+    if (const TiXmlElement* e = FirstChild(element, "scale"))
+        if (ReadVector(e, &v))
+            node->setScale(v);
+
+    if (const TiXmlElement* e = FirstChild(element, "light"))
+        if (Ogre::Light* light = LoadLight(e, mSceneMgr))
+            node->attachObject(light);
+    if (const TiXmlElement* e = FirstChild(element, "entity"))
+    {
+        RequiredAttributes ea(e, {"name", "meshFile"});
+        if (ea.Complete())
+            node->attachObject(mSceneMgr->createEntity(ea.Text("name"), ea.Text("meshFile")));
+    }
+    if (const TiXmlElement* e = FirstChild(element, "billboardSet"))
+        processBillboardSet(e, node);
+    if (const TiXmlElement* e = FirstChild(element, "userData"))
+        processUserData(e, node);
+
+    if (const TiXmlElement* child = FirstChild(element, "node"))
+        processNode(child, node);
+}
+
+void CDotScene::processBillboardSet(const TiXmlElement* element, Ogre::SceneNode* node)
+{
+    RequiredAttributes a(element, {"type", "name", "width", "height"});
+    if (!a.Complete())
+        return;
+    Ogre::BillboardSet* set = mSceneMgr->createBillboardSet(node->getName(), 20);
+    set->setBillboardType(SceneXml::BillboardTypeFromText(a.Text("type")));
+    set->setBillboardOrigin(SceneXml::BillboardOriginFromText(a.Text("type")));
+    set->setMaterialName(a.Text("name"));
+    set->setDefaultDimensions(std::trunc(a.Number("width")), std::trunc(a.Number("height")));
+    set->setVisible(true);
+    node->attachObject(set);
+
+    for (const TiXmlElement* b = FirstChild(element, "billboard"); b;
+         b = b->NextSiblingElement("billboard"))
+    {
+        Ogre::Vector3 position = Ogre::Vector3::ZERO;
+        Ogre::ColourValue colour = Ogre::ColourValue::White;
+        if (const TiXmlElement* e = FirstChild(b, "position"))
+            ReadVector(e, &position);
+        if (const TiXmlElement* e = FirstChild(b, "colourDiffuse"))
+            ReadColour(e, &colour);
+        set->createBillboard(position, colour);
+    }
+}
+
+void CDotScene::processUserData(const TiXmlElement* element, Ogre::SceneNode* node)
+{
+    for (const TiXmlElement* p = FirstChild(element, "property"); p;
+         p = p->NextSiblingElement("property"))
+    {
+        RequiredAttributes a(p, {"name", "data", "type"});
+        if (a.Complete())
+            nodeProperties.push_back({node->getName(), a.Text("name"), a.Text("data"),
+                                      a.Text("type")});
+    }
+}
+
+void CDotScene::processMeshBody(const TiXmlElement* element)
+{
+    for (const TiXmlElement* e = element; e; e = e->NextSiblingElement("meshbody"))
+    {
+        RequiredAttributes a(e, {"name", "mbFile"});
+        if (!a.Complete())
+            continue;
+        // Without a position the body would land wherever its blueprint says; skip it instead.
+        const TiXmlElement* p = FirstChild(e, "position");
+        if (!p)
+        {
+            SceneXml::LogMissingChild(e, "position");
+            continue;
+        }
+        Ogre::Vector3 position;
+        if (!ReadVector(p, &position))
+            continue;
+        Ogre::Quaternion rotation;
+        Ogre::Vector3 scale;
+        ReadOptionalTransform(e, &rotation, &scale);
+        const char* overrideText = e->Attribute("overrideFracturingEnabled");
+        const bool overrideFracturing = overrideText && std::string(overrideText) == "true";
+        mTarget->CreateMeshBody(a.Text("name"), a.Text("mbFile"), position, rotation, scale,
+                                overrideFracturing);
+    }
+}
+
+void CDotScene::processRandomSpawnX(const TiXmlElement* element)
+{
+    RequiredAttributes a(element, {"name", "mbFile", "number"});
+    if (!a.Complete())
+        return;
+    const TiXmlElement* p = FirstChild(element, "position");
+    if (!p)
+    {
+        SceneXml::LogMissingChild(element, "position");
+        return;
+    }
+    RequiredAttributes pa(p, {"x1", "x2", "y", "z"});
+    if (!pa.Complete())
+        return;
+    Ogre::Quaternion rotation;
+    Ogre::Vector3 scale;
+    ReadOptionalTransform(element, &rotation, &scale);
+
+    const Ogre::Vector3 p1(pa.Number("x1"), pa.Number("y"), pa.Number("z"));
+    const Ogre::Vector3 p2(pa.Number("x2"), pa.Number("y"), pa.Number("z"));
+    const std::vector<Ogre::Vector3> positions =
+        SceneXml::SpawnPositions(p1, p2, a.Integer("number"));
+    for (size_t i = 0; i < positions.size(); ++i)
+        mTarget->CreateMeshBody(a.Text("name") + " " + std::to_string(i + 1), a.Text("mbFile"),
+                                positions[i], rotation, scale, false);
+}
+
+void CDotScene::processExtra(const TiXmlElement* element)
+{
+    for (const TiXmlElement* e = element; e; e = e->NextSiblingElement())
+    {
+        const std::string name = e->Value();
+        if (name == "randomSpawnX")
+        {
+            processRandomSpawnX(e);
+        }
+        else if (name == "gravityForce")
+        {
+            RequiredAttributes a(e, {"x", "y", "z"});
+            if (a.Complete())
+                mTarget->AddEnvironmentForce(
+                    new GravityForce(Widen(a.Number("x"), a.Number("y"), a.Number("z"))));
+        }
+        else if (name == "floorForce")
+        {
+            RequiredAttributes a(e, {"y", "texture"});
+            if (!a.Complete())
+                continue;
+            FloorForce* floor = new FloorForce(static_cast<double>(a.Number("y")));
+            floor->Initialize(mSceneMgr, a.Text("texture"));
+            mTarget->AddEnvironmentForce(floor);
+        }
+        else if (name == "roomForce")
+        {
+            RequiredAttributes a(e, {"x", "y", "z", "width", "height", "depth", "mesh"});
+            if (!a.Complete())
+                continue;
+            RoomForce* room = new RoomForce(a.Number("x"), a.Number("y"), a.Number("z"),
+                                            a.Number("width"), a.Number("height"),
+                                            a.Number("depth"));
+            room->Initialize(mSceneMgr, a.Text("mesh"));
+            mTarget->AddEnvironmentForce(room);
+        }
+        else if (name == "flyMovement")
+        {
+            mTarget->EnableFlyMovement();
+        }
+#ifdef GHOULFALL_HAS_PACHINKO_PEGS
+        else if (name == "pachinkoPegs")
+        {
+            RequiredAttributes a(e, {"width", "height", "depth"});
+            if (!a.Complete())
+                continue;
+            PachinkoPegs* pegs = new PachinkoPegs();
+            pegs->Initialize(mSceneMgr, a.Number("width"), a.Number("height"), a.Number("depth"));
+            mTarget->AddEnvironmentForce(pegs);
+        }
+#endif
+#ifdef GHOULFALL_HAS_PACHINKO_SLICERS
+        else if (name == "pachinkoSlicers")
+        {
+            RequiredAttributes a(e, {"width", "height", "depth"});
+            if (!a.Complete())
+                continue;
+            PachinkoSlicers* slicers = new PachinkoSlicers();
+            slicers->Initialize(mTarget->GetDemo(), mSceneMgr, a.Number("width"),
+                                a.Number("height"), a.Number("depth"));
+            mTarget->AddEnvironmentForce(slicers);
+        }
+#endif
+#ifdef GHOULFALL_HAS_PUSH_RAY
+        else if (name == "pushRay")
+        {
+            PushRay* ray = new PushRay();
+            ray->Initialize(mCamera, mSceneMgr, mTarget->GetInputHandler());
+            mTarget->AddEnvironmentForce(ray);
+        }
+#endif
+#ifdef GHOULFALL_HAS_WEAPON_RAY
+        else if (name == "weaponRay")
+        {
+            WeaponRay* ray = new WeaponRay();
+            ray->Initialize(mCamera, mSceneMgr, mTarget->GetInputHandler());
+            mTarget->AddEnvironmentForce(ray);
+        }
+#endif
+#ifdef GHOULFALL_HAS_DRAG_FORCE
+        else if (name == "dragForce")
+        {
+            DragForce* drag = new DragForce();
+            drag->Initialize(mTarget->GetWorld(), mCamera, mSceneMgr, mTarget->GetInputHandler());
+            mTarget->AddEnvironmentForce(drag);
+        }
+#endif
+    }
+}
+
+Ogre::Light* LoadLight(const TiXmlElement* element, Ogre::SceneManager* sceneMgr)
+{
+    RequiredAttributes a(element, {"name"});
+    if (!a.Complete())
+        return nullptr;
+    Ogre::Light* light = sceneMgr->createLight(a.Text("name"));
+
+    const char* type = element->Attribute("type");
+    const std::string typeText = type ? type : "point";
+    if (typeText == "point" || typeText == "radPoint")
+        light->setType(Ogre::Light::LT_POINT);
+    else if (typeText == "directional")
+        light->setType(Ogre::Light::LT_DIRECTIONAL);
+    else if (typeText == "spot")
+        light->setType(Ogre::Light::LT_SPOTLIGHT);
+
+    Ogre::ColourValue colour;
+    if (const TiXmlElement* e = FirstChild(element, "colourDiffuse"))
+        if (ReadColour(e, &colour))
+            light->setDiffuseColour(colour);
+    if (const TiXmlElement* e = FirstChild(element, "colourSpecular"))
+        if (ReadColour(e, &colour))
+            light->setSpecularColour(colour);
+    if (const TiXmlElement* e = FirstChild(element, "lightAttenuation"))
+    {
+        light->setAttenuation(
+            SceneXml::OptionalNumber(e, "range", light->getAttenuationRange()),
+            SceneXml::OptionalNumber(e, "constant", light->getAttenuationConstant()),
+            SceneXml::OptionalNumber(e, "linear", light->getAttenuationLinear()),
+            SceneXml::OptionalNumber(e, "quadratic", light->getAttenuationQuadric()));
+    }
+    if (const TiXmlElement* e = FirstChild(element, "position"))
+        light->setPosition(SceneXml::OptionalNumber(e, "x", 0.0f),
+                           SceneXml::OptionalNumber(e, "y", 0.0f),
+                           SceneXml::OptionalNumber(e, "z", 0.0f));
+    if (const TiXmlElement* e = FirstChild(element, "direction"))
+        light->setDirection(SceneXml::OptionalNumber(e, "x", 0.0f),
+                            SceneXml::OptionalNumber(e, "y", 0.0f),
+                            SceneXml::OptionalNumber(e, "z", 0.0f));
+
+    const char* visible = element->Attribute("visible");
+    const bool shown = !(visible && std::string(visible) == "false");
+    light->setCastShadows(shown);
+    light->setVisible(shown);
+    return light;
+}
