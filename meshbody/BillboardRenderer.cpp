@@ -1,0 +1,54 @@
+#include "BillboardRenderer.h"
+
+#include "PrecisionConversions.h"
+
+#include "Body.h"
+
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+BillboardRenderer::BillboardRenderer()
+    : sceneManager(nullptr), body(nullptr), billboardSet(nullptr), billboards(nullptr), sceneNode(nullptr),
+      terminals(nullptr), terminalCount(0)
+{
+}
+
+BillboardRenderer::~BillboardRenderer()
+{
+    delete[] billboards;
+    delete[] terminals;
+}
+
+void BillboardRenderer::Setup(Ogre::SceneManager* manager, Physics::Body* physicsBody, std::string objectName)
+{
+    body = physicsBody;
+    name = objectName;
+    sceneManager = manager;
+    sceneNode = sceneManager->getRootSceneNode()->createChildSceneNode(name + " BillboardRenderer node");
+
+    terminalCount = static_cast<int>(body->terminalList.size());
+    terminals = new Physics::Terminal*[terminalCount];
+    std::copy(body->terminalList.begin(), body->terminalList.end(), terminals);
+
+    billboardSet = sceneManager->createBillboardSet(name + " billboard set", terminalCount);
+    billboardSet->setMaterialName("TerminalBillboardMaterial");
+    // Points keep a fixed on-screen size set by the material, so each terminal reads as one dot
+    // whatever the lattice spacing; sized quads would overlap at this scale.
+    billboardSet->setPointRenderingEnabled(true);
+    sceneNode->attachObject(billboardSet);
+
+    billboards = new Ogre::Billboard*[terminalCount];
+    for (int n = 0; n < terminalCount; ++n)
+        billboards[n] = billboardSet->createBillboard(PhysToOgreVector(terminals[n]->position), Ogre::ColourValue::White);
+
+    billboardSet->setBounds(Ogre::AxisAlignedBox(-9999, -9999, -9999, 9999, 9999, 9999), 9999);
+    Render();
+}
+
+void BillboardRenderer::Render()
+{
+    for (int n = 0; n < terminalCount; ++n)
+        billboards[n]->setPosition(PhysToOgreVector(terminals[n]->position));
+}

@@ -1,0 +1,156 @@
+#include "MeshBody.h"
+
+#include "BlueprintCache.h"
+#include "FracturingMeshRenderer.h"
+#include "LatticeBinding.h"
+#include "MeshBodyDefinition.h"
+#include "MeshRenderer.h"
+#include "PrecisionConversions.h"
+#include "XmlQuery.h"
+
+#include "Body.h"
+
+#include <OgreMeshManager.h>
+#include <OgreSceneNode.h>
+
+#include <tinyxml.h>
+
+#include <cstdio>
+
+namespace
+{
+// Every mesh body of the process gets its own number, so that the scene objects of any number
+// of bodies, also of the same file, have distinct names.
+int objectCounter = 0;
+}
+
+MeshBody::MeshBody()
+    : terminalSize(0.0), fracturingEnabled(false), position(0, 0, 0), body(nullptr), renderer(nullptr),
+      sceneManager(nullptr), renderingMode(Terminals), rendered(false)
+{
+}
+
+MeshBody::~MeshBody()
+{
+    delete renderer;
+    delete body;
+}
+
+void MeshBody::LoadMBFile(Ogre::SceneManager* manager, std::string fileName, Physics::Vector3 bodyPosition,
+                          bool overrideFracturingEnabled, bool writeCache)
+{
+    sceneManager = manager;
+    position = bodyPosition;
+    definitionFileName = fileName;
+
+    printf("VIZEDADU: Loading .MB file \"%s\"\n", fileName.c_str());
+    TiXmlDocument document;
+    LoadDefinitionDocument(fileName, document);
+    MeshBodyDefinition definition = ReadMeshBodyDefinition(document, fileName);
+    terminalSize = definition.terminalSize;
+    fracturingEnabled = definition.hasFractureSettings;
+
+    if (!fracturingEnabled && !overrideFracturingEnabled)
+    {
+        renderer = new MeshRenderer();
+    }
+    else
+    {
+        renderer = new FracturingMeshRenderer();
+        fracturingEnabled = true;
+    }
+
+    std::string objectName = "Object " + std::to_string(objectCounter) + ": " + definition.mesh;
+    ++objectCounter;
+
+    // Shadow copies let the skin read the vertices back.
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(
+        definition.mesh, "General", Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+        Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+    renderer->Setup(objectName, mesh, sceneManager);
+
+    std::string cacheFileName = BlueprintCacheFileName(fileName);
+    TiXmlDocument cache(cacheFileName.c_str());
+    if (cache.LoadFile() && XmlNodeExists(&cache, "meshBodyCache.terminalSize") &&
+        XmlGetDouble(&cache, "meshBodyCache.terminalSize") == terminalSize)
+    {
+        int width = XmlGetInt(&cache, "meshBodyCache.blueprint.width");
+        int height = XmlGetInt(&cache, "meshBodyCache.blueprint.height");
+        int depth = XmlGetInt(&cache, "meshBodyCache.blueprint.depth");
+        std::string occupancy = XmlGetString(&cache, "meshBodyCache.blueprint.terminalGrid");
+        LoadBlueprintFromCache(position, definition.neighborhoodWidth, definition.restLengthMultMin,
+                               definition.restLengthMultMax, definition.angleDifMax, width, height, depth, occupancy);
+    }
+    else
+    {
+        GenerateBlueprint(position, definition.neighborhoodWidth, definition.restLengthMultMin,
+                          definition.restLengthMultMax, definition.angleDifMax, terminalSize);
+        if (writeCache)
+            WriteBlueprintCache(cacheFileName);
+    }
+
+    renderer->BindToBody(body);
+    quickRenderer.Setup(sceneManager, body, objectName);
+    billboardRenderer.Setup(sceneManager, body, objectName);
+    body->fracturing = fracturingEnabled;
+    SetRenderingMode(renderingMode);
+}
+
+void MeshBody::Update()
+{
+    rendered = false;
+}
+
+void MeshBody::Render()
+{
+    if (rendered)
+        return;
+    switch (renderingMode)
+    {
+    case Mesh:
+        renderer->Render();
+        break;
+    case Quick:
+        quickRenderer.Render();
+        break;
+    case Terminals:
+        billboardRenderer.Render();
+        break;
+    default:
+        break;
+    }
+    rendered = true;
+}
+
+void MeshBody::SetRenderingMode(RenderingMode mode)
+{
+    renderingMode = mode;
+    if (mode == Mesh || mode == Quick || mode == Terminals)
+    {
+        renderer->sceneNode->setVisible(mode == Mesh, true);
+        quickRenderer.sceneNode->setVisible(mode == Quick, true);
+        billboardRenderer.sceneNode->setVisible(mode == Terminals, true);
+    }
+    rendered = false;
+}
+
+void MeshBody::Reload(Physics::Vector3 at, Ogre::Quaternion orientation)
+{
+    MeshBox box = GetMeshBox(renderer->skin.sourceMesh);
+    Physics::Vector3 placement(at.x - 0.5 * box.size.x, at.y + 0, at.z - 0.5 * box.size.z);
+
+    for (int i = 0; i < body->width; ++i)
+        for (int j = 0; j < body->height; ++j)
+            for (int k = 0; k < body->depth; ++k)
+            {
+                if (!body->terminalGrid[i][j][k])
+                    continue;
+                Physics::Terminal* terminal = body->TerminalAt(i, j, k);
+                terminal->position = placement + OgreToPhysVector(orientation * PhysToOgreVector(terminal->restPosition));
+                terminal->previousPosition = terminal->position;
+                body->LinkTerminal(terminal);
+            }
+
+    for (SkinVertex& vertex : renderer->skin.vertices)
+        std::fill(vertex.colour, vertex.colour + 4, 1.0f);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// One deformable object: a render mesh skinned to the physics body built from it.
+
+#include "BillboardRenderer.h"
+#include "QuickRenderer.h"
+#include "RenderingMode.h"
+
+#include "Vector3.h"
+
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
+#include <string>
+
+namespace Ogre
+{
+class SceneManager;
+}
+namespace Physics
+{
+struct Body;
+}
+class MeshRendererBase;
+
+class MeshBody
+{
+public:
+    MeshBody();
+    ~MeshBody();
+    MeshBody(const MeshBody&) = delete;
+    MeshBody& operator=(const MeshBody&) = delete;
+
+    // Reads the definition file, builds the body (from the blueprint cache when it matches) and
+    // every renderer. Raises PhysicsException on a bad file, cache or binding; the renderer's own
+    // exception when the file or its mesh is missing.
+    void LoadMBFile(Ogre::SceneManager* sceneManager, std::string fileName, Physics::Vector3 position,
+                    bool overrideFracturingEnabled, bool writeCache);
+
+    // Marks the body as changed since it was last drawn.
+    void Update();
+    // Redraws the renderer of the current mode, at most once per change.
+    void Render();
+    // Shows the renderer of the mode and hides the others; unknown modes change nothing visible.
+    void SetRenderingMode(RenderingMode mode);
+    // Puts every terminal back at rest, placed at position and turned by orientation about the
+    // lattice's first cell, heals every fracture and clears the tear tint.
+    void Reload(Physics::Vector3 position, Ogre::Quaternion orientation);
+
+    // Blueprint sources; each replaces body with a newly built one.
+    void GenerateBlueprint(Physics::Vector3 position, int neighborhoodWidth, double restLengthMultMin,
+                           double restLengthMultMax, double angleDifMax, double terminalSize);
+    void LoadBlueprintFromCache(Physics::Vector3 position, int neighborhoodWidth, double restLengthMultMin,
+                                double restLengthMultMax, double angleDifMax, int width, int height, int depth,
+                                std::string occupancy);
+    void WriteBlueprintCache(std::string cacheFileName);
+    // Parity test of two slanted rays against the skin mesh; point in mesh space.
+    bool IsPointInsideMesh(Ogre::Vector3 point);
+
+    double terminalSize;
+    bool fracturingEnabled;
+    Physics::Vector3 position;
+    Physics::Body* body;
+    MeshRendererBase* renderer;
+    QuickRenderer quickRenderer;
+    BillboardRenderer billboardRenderer;
+    Ogre::SceneManager* sceneManager;
+    RenderingMode renderingMode;
+    bool rendered;
+
+private:
+    // Creates body sized to the node counts and placed on position; the caller fills occupancy.
+    void CreateBody(Physics::Vector3 position, int neighborhoodWidth, double restLengthMultMin,
+                    double restLengthMultMax, double angleDifMax, int width, int height, int depth);
+
+    // Name of the definition file, for the messages of blueprint failures.
+    std::string definitionFileName;
+};

@@ -1,0 +1,119 @@
+// The three ways a mesh body obtains its physics body: generated from the render mesh, read
+// from the blueprint cache, and written back to the cache.
+
+#include "MeshBody.h"
+
+#include "BlueprintCache.h"
+#include "LatticeBinding.h"
+#include "MeshRendererBase.h"
+#include "XmlQuery.h"
+
+#include "Body.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+
+void MeshBody::CreateBody(Physics::Vector3 at, int neighborhoodWidth, double restLengthMultMin, double restLengthMultMax,
+                          double angleDifMax, int width, int height, int depth)
+{
+    MeshBox box = GetMeshBox(renderer->skin.sourceMesh);
+    delete body;
+    body = new Physics::Body();
+    body->terminalSpacing = LatticeSpacing(box.size, width, height, depth);
+    body->SetDimensions(width, height, depth);
+    // Centred on the position in x and z, standing on it in y.
+    body->origin = Physics::Vector3(at.x - 0.5 * box.size.x, at.y + 0, at.z - 0.5 * box.size.z);
+    body->neighborhoodWidth = neighborhoodWidth;
+    body->restLengthMultMin = restLengthMultMin;
+    body->restLengthMultMax = restLengthMultMax;
+    body->angleDifMax = angleDifMax;
+}
+
+void MeshBody::GenerateBlueprint(Physics::Vector3 at, int neighborhoodWidth, double restLengthMultMin,
+                                 double restLengthMultMax, double angleDifMax, double size)
+{
+    MeshBox box = GetMeshBox(renderer->skin.sourceMesh);
+    int width = LatticeNodeCount(box.size.x, size);
+    int height = LatticeNodeCount(box.size.y, size);
+    int depth = LatticeNodeCount(box.size.z, size);
+    CheckLatticeNodeCounts(width, height, depth, definitionFileName);
+    CreateBody(at, neighborhoodWidth, restLengthMultMin, restLengthMultMax, angleDifMax, width, height, depth);
+    const Physics::Vector3 spacing = body->terminalSpacing;
+
+    // Every vertex occupies the cell of its nearest node, so each vertex finds a terminal when
+    // the renderer binds it, also where the mesh is thinner than a cell.
+    for (const SkinVertex& vertex : renderer->skin.vertices)
+    {
+        Physics::Vector3 local = vertex.restPosition - box.minimum;
+        int i, j, k;
+        if (NearestNodeIndex(local.x, spacing.x, width, i) && NearestNodeIndex(local.y, spacing.y, height, j) &&
+            NearestNodeIndex(local.z, spacing.z, depth, k))
+            body->terminalGrid[i][j][k] = true;
+    }
+
+    printf("Generating blueprint from mesh (will be precached in future runs)\n");
+    const int total = width * height * depth;
+    for (int i = 0; i < width; ++i)
+        for (int j = 0; j < height; ++j)
+            for (int k = 0; k < depth; ++k)
+            {
+                int index = (i * height + j) * depth + k;
+                Ogre::Vector3 node(float(box.minimum.x + i * spacing.x), float(box.minimum.y + j * spacing.y),
+                                   float(box.minimum.z + k * spacing.z));
+                if (IsPointInsideMesh(node))
+                    body->terminalGrid[i][j][k] = true;
+                if (index % 100 == 0)
+                {
+                    printf("Checking index %i / %i\n", index, total);
+                    fflush(stdout);
+                }
+            }
+    printf("done\n");
+    body->Build();
+}
+
+void MeshBody::LoadBlueprintFromCache(Physics::Vector3 at, int neighborhoodWidth, double restLengthMultMin,
+                                      double restLengthMultMax, double angleDifMax, int width, int height, int depth,
+                                      std::string occupancy)
+{
+    CheckLatticeNodeCounts(width, height, depth, BlueprintCacheFileName(definitionFileName));
+    CreateBody(at, neighborhoodWidth, restLengthMultMin, restLengthMultMax, angleDifMax, width, height, depth);
+    // Cells beyond the end of a short occupancy text stay empty.
+    size_t index = 0;
+    for (int i = 0; i < width; ++i)
+        for (int j = 0; j < height; ++j)
+            for (int k = 0; k < depth; ++k, ++index)
+                body->terminalGrid[i][j][k] = index < occupancy.size() && occupancy[index] == '1';
+    body->Build();
+}
+
+void MeshBody::WriteBlueprintCache(std::string cacheFileName)
+{
+    TiXmlDocument cache(cacheFileName.c_str());
+    // Not XmlSetDouble: its whole-number text would make a fractional terminal size miss its own
+    // cache. Whole sizes are still written as plain integers.
+    XmlSetString(&cache, "meshBodyCache.terminalSize", FormatCacheTerminalSize(terminalSize));
+    XmlSetInt(&cache, "meshBodyCache.blueprint.width", body->width);
+    XmlSetInt(&cache, "meshBodyCache.blueprint.height", body->height);
+    XmlSetInt(&cache, "meshBodyCache.blueprint.depth", body->depth);
+
+    std::string occupancy;
+    occupancy.reserve(size_t(body->width) * body->height * body->depth);
+    for (int i = 0; i < body->width; ++i)
+        for (int j = 0; j < body->height; ++j)
+            for (int k = 0; k < body->depth; ++k)
+                occupancy += body->terminalGrid[i][j][k] ? '1' : '0';
+    XmlSetString(&cache, "meshBodyCache.blueprint.terminalGrid", occupancy);
+    // A cache that cannot be written only means the next run generates again.
+    cache.SaveFile();
+}
+
+bool MeshBody::IsPointInsideMesh(Ogre::Vector3 point)
+{
+    // Two slanted rays, the second slightly beside the first, so that neither a lattice-aligned
+    // mesh edge nor one unlucky ray decides alone.
+    int first = renderer->skin.CountRayCrossings(point, Ogre::Vector3(0.1f, 0.1f, 1.0f));
+    int second = renderer->skin.CountRayCrossings(point + Ogre::Vector3(0.01f, 0, 0), Ogre::Vector3(0.1f, -0.1f, 1.0f));
+    return first % 2 == 1 && second % 2 == 1;
+}

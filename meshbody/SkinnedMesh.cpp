@@ -1,0 +1,328 @@
+#include "SkinnedMesh.h"
+
+#include "LatticeBinding.h"
+#include "PhysicsException.h"
+#include "PrecisionConversions.h"
+
+#include "Body.h"
+#include "Fracture.h"
+#include "Geometry.h"
+
+#include <OgreHardwareBufferManager.h>
+#include <OgreMeshManager.h>
+#include <OgreSubMesh.h>
+
+#include <cstring>
+#include <unordered_map>
+
+namespace
+{
+// Exact-position key for finding a vertex's duplicate in constant time. The two zeros compare
+// equal as doubles, so both map to +0; NaN positions never equal anything and get no key.
+struct PositionKey
+{
+    uint32_t bits[3];
+    bool operator==(const PositionKey& o) const { return bits[0] == o.bits[0] && bits[1] == o.bits[1] && bits[2] == o.bits[2]; }
+};
+
+struct PositionKeyHash
+{
+    size_t operator()(const PositionKey& k) const
+    {
+        return (size_t(k.bits[0]) * 73856093u) ^ (size_t(k.bits[1]) * 19349663u) ^ (size_t(k.bits[2]) * 83492791u);
+    }
+};
+
+bool MakePositionKey(const float* p, PositionKey& key)
+{
+    for (int n = 0; n < 3; ++n)
+    {
+        if (p[n] != p[n])
+            return false;
+        float value = p[n] + 0.0f;
+        std::memcpy(&key.bits[n], &value, sizeof(float));
+    }
+    return true;
+}
+
+const Ogre::VertexData* SourceVertexData(const Ogre::MeshPtr& source, const Ogre::SubMesh* sub)
+{
+    return sub->useSharedVertices ? source->sharedVertexData : sub->vertexData;
+}
+
+// Calls visit(vertexNumber, floats) for every vertex of the element, or returns false when the
+// source has no such element.
+template <typename Visit>
+bool ReadElement(const Ogre::VertexData* data, Ogre::VertexElementSemantic semantic, Visit visit)
+{
+    const Ogre::VertexElement* element = data->vertexDeclaration->findElementBySemantic(semantic);
+    if (!element)
+        return false;
+    Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(element->getSource());
+    const unsigned char* base = static_cast<const unsigned char*>(buffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
+    size_t stride = buffer->getVertexSize();
+    for (size_t v = 0; v < data->vertexCount; ++v)
+    {
+        float* floats;
+        element->baseVertexPointerToElement(const_cast<unsigned char*>(base + (data->vertexStart + v) * stride), &floats);
+        visit(v, floats);
+    }
+    buffer->unlock();
+    return true;
+}
+}
+
+SkinnedMesh::SkinnedMesh() : vertexArray(nullptr), triangleIndexArray(nullptr) {}
+
+SkinnedMesh::~SkinnedMesh()
+{
+    delete[] vertexArray;
+    delete[] triangleIndexArray;
+}
+
+void SkinnedMesh::Build(std::string meshName, Ogre::MeshPtr source)
+{
+    name = meshName;
+    sourceMesh = source;
+    dynamicMesh = Ogre::MeshManager::getSingleton().createManual(name + " dynamic mesh", "General");
+    Ogre::HardwareBufferManager& buffers = Ogre::HardwareBufferManager::getSingleton();
+
+    // Every dynamic submesh gets its own vertex data, also where the source shares one set, so
+    // that each submesh's slice can be uploaded to its own buffer.
+    size_t vertexTotal = 0, indexTotal = 0;
+    for (unsigned short s = 0; s < source->getNumSubMeshes(); ++s)
+    {
+        const Ogre::SubMesh* sub = source->getSubMesh(s);
+        const Ogre::VertexData* data = SourceVertexData(source, sub);
+        vertexTotal += data ? data->vertexCount : 0;
+        indexTotal += sub->indexData ? sub->indexData->indexCount : 0;
+    }
+    vertexArray = new float[SkinVertexFloats * vertexTotal];
+    triangleIndexArray = new uint32_t[indexTotal];
+    vertices.reserve(vertexTotal);  // vertices point at each other: the array must never move
+    triangles.reserve(indexTotal / 3);
+    subMeshes.reserve(source->getNumSubMeshes());
+
+    std::unordered_map<PositionKey, SkinVertex*, PositionKeyHash> latestAtPosition;
+    std::vector<float> textureCoordinates;
+    size_t vertexOffset = 0, triangleOffset = 0;
+
+    for (unsigned short s = 0; s < source->getNumSubMeshes(); ++s)
+    {
+        const Ogre::SubMesh* sourceSub = source->getSubMesh(s);
+        const Ogre::VertexData* sourceData = SourceVertexData(source, sourceSub);
+        size_t vertexCount = sourceData ? sourceData->vertexCount : 0;
+        float* slice = vertexArray + SkinVertexFloats * vertexOffset;
+
+        Ogre::SubMesh* sub = dynamicMesh->createSubMesh();
+        sub->setMaterialName(sourceSub->getMaterialName());
+        sub->useSharedVertices = false;
+        sub->vertexData = new Ogre::VertexData();
+        sub->vertexData->vertexCount = vertexCount;
+        sub->vertexData->vertexStart = 0;
+
+        Ogre::VertexDeclaration* declaration = sub->vertexData->vertexDeclaration;
+        declaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
+        declaration->addElement(0, 12, Ogre::VET_FLOAT3, Ogre::VES_NORMAL);
+        declaration->addElement(0, 24, Ogre::VET_FLOAT4, Ogre::VES_DIFFUSE);
+        declaration->addElement(1, 0, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0);
+
+        if (vertexCount > 0)
+        {
+            Ogre::HardwareVertexBufferSharedPtr skinBuffer = buffers.createVertexBuffer(
+                SkinVertexFloats * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY_DISCARDABLE, false);
+            Ogre::HardwareVertexBufferSharedPtr uvBuffer = buffers.createVertexBuffer(
+                2 * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
+            sub->vertexData->vertexBufferBinding->setBinding(0, skinBuffer);
+            sub->vertexData->vertexBufferBinding->setBinding(1, uvBuffer);
+
+            // Defaults for meshes that lack normals or texture coordinates.
+            for (size_t v = 0; v < vertexCount; ++v)
+            {
+                float* entry = slice + SkinVertexFloats * v;
+                std::fill(entry, entry + 6, 0.0f);
+                std::fill(entry + 6, entry + 10, 1.0f);
+            }
+
+            ReadElement(sourceData, Ogre::VES_POSITION, [&](size_t v, const float* p) {
+                float* entry = slice + SkinVertexFloats * v;
+                std::copy(p, p + 3, entry);
+                SkinVertex vertex;
+                vertex.position = entry;
+                vertex.normal = entry + 3;
+                vertex.colour = entry + 6;
+                vertex.restPosition = ToPhysicsVector(p);
+                vertex.restNormal = Physics::Vector3(0, 0, 0);
+                vertex.localPosition = Physics::Vector3(0, 0, 0);
+                vertex.duplicateOf = nullptr;
+                vertex.terminal = nullptr;
+                vertices.push_back(vertex);
+                SkinVertex* added = &vertices.back();
+
+                PositionKey key;
+                if (MakePositionKey(p, key))
+                {
+                    auto found = latestAtPosition.find(key);
+                    added->duplicateOf = found != latestAtPosition.end() ? found->second : added;
+                    latestAtPosition[key] = added;
+                }
+                else
+                {
+                    added->duplicateOf = added;
+                }
+            });
+            if (vertices.size() != vertexOffset + vertexCount)
+                OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Mesh without vertex positions: " + source->getName(),
+                            "SkinnedMesh::Build");
+
+            ReadElement(sourceData, Ogre::VES_NORMAL, [&](size_t v, const float* n) {
+                std::copy(n, n + 3, slice + SkinVertexFloats * v + 3);
+                vertices[vertexOffset + v].restNormal = ToPhysicsVector(n);
+            });
+
+            textureCoordinates.assign(2 * vertexCount, 0.0f);
+            ReadElement(sourceData, Ogre::VES_TEXTURE_COORDINATES, [&](size_t v, const float* uv) {
+                textureCoordinates[2 * v] = uv[0];
+                textureCoordinates[2 * v + 1] = uv[1];
+            });
+
+            skinBuffer->writeData(0, skinBuffer->getSizeInBytes(), slice, true);
+            uvBuffer->writeData(0, uvBuffer->getSizeInBytes(), textureCoordinates.data(), true);
+        }
+
+        // Triangles, widened to 32-bit indices relative to this submesh's vertices.
+        const Ogre::IndexData* sourceIndices = sourceSub->indexData;
+        size_t triangleCount = sourceIndices ? sourceIndices->indexCount / 3 : 0;
+        uint32_t* indexSlice = triangleIndexArray + 3 * triangleOffset;
+        if (triangleCount > 0)
+        {
+            Ogre::HardwareIndexBufferSharedPtr sourceBuffer = sourceIndices->indexBuffer;
+            const void* raw = sourceBuffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY);
+            bool sixteenBit = sourceBuffer->getType() == Ogre::HardwareIndexBuffer::IT_16BIT;
+            for (size_t n = 0; n < 3 * triangleCount; ++n)
+            {
+                size_t at = sourceIndices->indexStart + n;
+                indexSlice[n] = sixteenBit ? static_cast<const uint16_t*>(raw)[at] : static_cast<const uint32_t*>(raw)[at];
+            }
+            sourceBuffer->unlock();
+            for (size_t t = 0; t < triangleCount; ++t)
+                triangles.push_back(SkinTriangle{indexSlice + 3 * t, static_cast<int32_t>(vertexOffset)});
+
+            Ogre::HardwareIndexBufferSharedPtr indexBuffer = buffers.createIndexBuffer(
+                Ogre::HardwareIndexBuffer::IT_32BIT, 3 * triangleCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
+            indexBuffer->writeData(0, indexBuffer->getSizeInBytes(), indexSlice, true);
+            sub->indexData->indexBuffer = indexBuffer;
+        }
+        sub->indexData->indexCount = 3 * triangleCount;
+        sub->indexData->indexStart = 0;
+
+        subMeshes.push_back(SkinSubMesh{s, static_cast<int>(vertexCount), static_cast<int>(triangleCount), slice, indexSlice});
+        vertexOffset += vertexCount;
+        triangleOffset += triangleCount;
+    }
+
+    dynamicMesh->_setBounds(source->getBounds(), false);
+    dynamicMesh->load();
+    dynamicMesh->buildEdgeList();
+    // The mesh deforms without limit; a huge box means it is never culled and never re-bounded.
+    dynamicMesh->_setBounds(Ogre::AxisAlignedBox(-9999, -9999, -9999, 9999, 9999, 9999), false);
+}
+
+void SkinnedMesh::Upload()
+{
+    for (const SkinSubMesh& sub : subMeshes)
+    {
+        if (sub.vertexCount == 0)
+            continue;
+        Ogre::HardwareVertexBufferSharedPtr buffer =
+            dynamicMesh->getSubMesh(sub.subMeshIndex)->vertexData->vertexBufferBinding->getBuffer(0);
+        buffer->writeData(0, buffer->getSizeInBytes(), sub.vertexData, true);
+    }
+}
+
+int SkinnedMesh::CountRayCrossings(Ogre::Vector3 rayOrigin, Ogre::Vector3 rayDirection)
+{
+    Physics::FloatVector3 origin(rayOrigin.x, rayOrigin.y, rayOrigin.z);
+    Physics::FloatVector3 direction(rayDirection.x, rayDirection.y, rayDirection.z);
+    // A ray through an edge or corner shared by several triangles hits each of them at the same
+    // point; counting that point once keeps the parity right.
+    std::vector<Physics::FloatVector3> hits;
+    for (const SkinTriangle& triangle : triangles)
+    {
+        Physics::FloatVector3 a(Corner(triangle, 0).position), b(Corner(triangle, 1).position), c(Corner(triangle, 2).position);
+        Physics::FloatVector3 h;
+        using Physics::RayHitsTriangle;
+        if (!RayHitsTriangle(a, b, c, origin, direction, h) && !RayHitsTriangle(c, a, b, origin, direction, h) &&
+            !RayHitsTriangle(b, a, c, origin, direction, h) && !RayHitsTriangle(b, c, a, origin, direction, h))
+            continue;
+        bool seen = false;
+        for (const Physics::FloatVector3& earlier : hits)
+        {
+            float dx = earlier.x - h.x, dy = earlier.y - h.y, dz = earlier.z - h.z;
+            if (dx * dx + dy * dy + dz * dz == 0.0f)
+            {
+                seen = true;
+                break;
+            }
+        }
+        if (!seen)
+            hits.push_back(h);
+    }
+    return static_cast<int>(hits.size());
+}
+
+void SkinnedMesh::BindVerticesToNearestTerminals(Physics::Body* body)
+{
+    MeshBox box = GetMeshBox(sourceMesh);
+    Physics::Vector3 spacing = LatticeSpacing(box.size, body->width, body->height, body->depth);
+    for (SkinVertex& vertex : vertices)
+    {
+        vertex.localPosition = vertex.restPosition - box.minimum;
+        vertex.terminal = NearestTerminal(body, vertex.localPosition, spacing);
+        if (!vertex.terminal)
+            throw PhysicsException("%s", MeshBindingErrorText);
+    }
+}
+
+void SkinVertex::Update()
+{
+    // Seam vertices split for texture or normals stay welded to their twin while the two
+    // terminals are still joined, and come apart along a tear.
+    if (duplicateOf != this && duplicateOf->terminal && terminal && Physics::IsReachable(terminal, duplicateOf->terminal))
+    {
+        std::copy(duplicateOf->position, duplicateOf->position + 3, position);
+        std::copy(duplicateOf->normal, duplicateOf->normal + 3, normal);
+    }
+    else if (terminal)
+    {
+        const Physics::Region* region = terminal->region;
+        Physics::Vector3 p = region->rotation * localPosition + region->translation;
+        Physics::Vector3 n = region->rotation * restNormal;
+        position[0] = float(p.x), position[1] = float(p.y), position[2] = float(p.z);
+        normal[0] = float(n.x), normal[1] = float(n.y), normal[2] = float(n.z);
+    }
+
+    if (!terminal || !terminal->broken)
+        return;
+
+    // Tear weight: 1 on the half-way plane towards a neighbour lost by fracture, 0 at the terminal.
+    const Physics::Vector3& spacing = terminal->body->terminalSpacing;
+    const double offset[3] = {localPosition.x - terminal->restPosition.x, localPosition.y - terminal->restPosition.y,
+                              localPosition.z - terminal->restPosition.z};
+    const double halfSpacing[3] = {0.5 * spacing.x, 0.5 * spacing.y, 0.5 * spacing.z};
+    double weight = 0.0;
+    for (int direction = 0; direction < 6; ++direction)
+    {
+        if (!terminal->hadNeighbor[direction] || terminal->neighbor[direction])
+            continue;
+        int axis = direction / 2;
+        double sign = direction % 2 == 0 ? 1.0 : -1.0;
+        double d = std::min(offset[axis] / (sign * halfSpacing[axis]), 1.0);
+        if (d > weight)
+            weight = d;
+    }
+    colour[0] = 1.0f;
+    colour[1] = float(1.0 - weight);
+    colour[2] = float(1.0 - weight);
+    colour[3] = 1.0f;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// A writable copy of a render mesh whose vertices follow the terminals of a physics body.
+
+#include "Vector3.h"
+
+#include <OgreMesh.h>
+#include <OgreVector.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Physics
+{
+struct Body;
+struct Terminal;
+}
+
+// Floats per vertex in the skin's vertex array and in vertex buffer 0 of the dynamic mesh:
+// position (3), normal (3), colour RGBA (4).
+constexpr int SkinVertexFloats = 10;
+
+struct SkinVertex
+{
+    // Recomputes position and normal from the bound terminal's region and tints the vertex red
+    // towards links lost by fracture. A vertex's duplicate must be updated before it.
+    void Update();
+
+    float* position;
+    float* normal;
+    float* colour;
+    Physics::Vector3 restPosition;
+    Physics::Vector3 restNormal;
+    Physics::Vector3 localPosition;
+    SkinVertex* duplicateOf;
+    Physics::Terminal* terminal;
+};
+
+struct SkinTriangle
+{
+    uint32_t* indices;
+    int32_t vertexOffset;
+};
+
+struct SkinSubMesh
+{
+    int subMeshIndex;
+    int vertexCount;
+    int triangleCount;
+    float* vertexData;
+    uint32_t* indexData;
+};
+
+struct SkinnedMesh
+{
+    SkinnedMesh();
+    ~SkinnedMesh();
+    SkinnedMesh(const SkinnedMesh&) = delete;
+    SkinnedMesh& operator=(const SkinnedMesh&) = delete;
+
+    // Copies every submesh of source into the manual mesh name + " dynamic mesh"; source must
+    // carry positions, normals and texture coordinates in readable (shadowed) buffers.
+    void Build(std::string name, Ogre::MeshPtr source);
+    // Writes each submesh's slice of vertexArray into its vertex buffer, discarding the old data.
+    void Upload();
+    // Number of distinct points where the ray meets the mesh's triangles, either face.
+    int CountRayCrossings(Ogre::Vector3 origin, Ogre::Vector3 direction);
+
+    // Vertex n of the triangle.
+    SkinVertex& Corner(const SkinTriangle& triangle, int n) { return vertices[triangle.vertexOffset + triangle.indices[n]]; }
+    // Binds every vertex to the terminal of its nearest lattice node; raises PhysicsException
+    // naming the cache file when a vertex finds none.
+    void BindVerticesToNearestTerminals(Physics::Body* body);
+
+    std::string name;
+    Ogre::MeshPtr dynamicMesh;
+    Ogre::MeshPtr sourceMesh;
+    float* vertexArray;
+    uint32_t* triangleIndexArray;
+    std::vector<SkinVertex> vertices;
+    std::vector<SkinTriangle> triangles;
+    std::vector<SkinSubMesh> subMeshes;
+};
