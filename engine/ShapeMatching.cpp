@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "Body.h"
@@ -13,6 +15,10 @@ constexpr int kMassRow = 16;
 constexpr int kFullRow = 34;
 // translationSum, rotationSum.
 constexpr int kGoalRow = 12;
+
+// A_qq is symmetric positive semi-definite; a determinant below this fraction of the cube of
+// its mean eigenvalue means the region has no real extent along some direction.
+constexpr double kSingularSpread = 1e-10;
 
 inline void Store(double* dst, const Vector3& v) {
     dst[0] = v.x;
@@ -86,6 +92,21 @@ inline bool HasZeroColumn(const Matrix3& m) {
     return false;
 }
 
+// Inverse of A_qq, or NaNs when A_qq is singular. A region can lie on a line or in a plane
+// while its members still have links leaving it on every axis (holes, cut links), so its
+// gradient sum has no zero column; rounding in c0 then makes A_qq merely nearly singular and
+// its plain inverse huge but finite. Such regions are treated as exactly singular so they
+// take the owner's gradient instead of a meaningless rotation.
+Matrix3 InverseOfRestSpread(const Matrix3& aqq) {
+    const double scale = (aqq.m[0] + aqq.m[4] + aqq.m[8]) * (1.0 / 3.0);
+    if (!(std::fabs(aqq.Determinant()) > kSingularSpread * scale * scale * scale)) {
+        Matrix3 none;
+        for (double& e : none.m) e = std::numeric_limits<double>::quiet_NaN();
+        return none;
+    }
+    return aqq.Inverse();
+}
+
 // Rotation of a least-squares region: the rotation part of A_pq A_qq^-1, with A_qq's inverse
 // cached per region mass. Falls back to the averaged gradient when the region is flat along
 // an axis, and to the owner's own gradient when the inverse is not finite.
@@ -98,9 +119,9 @@ Matrix3 LeastSquaresRotation(Region& r, double invM) {
                       OuterProduct(r.massRestSum, c) + OuterProduct(c0, c) * M;
     if (r.cachedMass != M) {
         r.cachedMass = M;
-        r.aqqInverse = (r.restOuterSum - OuterProduct(c0, r.massRestSum) -
-                        OuterProduct(r.massRestSum, c0) + OuterProduct(c0, c0) * M)
-                           .Inverse();
+        r.aqqInverse = InverseOfRestSpread(r.restOuterSum - OuterProduct(c0, r.massRestSum) -
+                                           OuterProduct(r.massRestSum, c0) +
+                                           OuterProduct(c0, c0) * M);
     }
     Matrix3 rotation = (r.aqqInverse * r.apqTransposed).Transpose();
     Orthonormalise(rotation);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Body.h"
+#include "EnvironmentForce.h"
+
+namespace EngineTest {
+
+// A built body whose occupied cells are chosen by `occupied` (all cells when empty).
+inline std::unique_ptr<Physics::Body> MakeBody(
+    int w, int h, int d, int neighborhoodWidth = 1,
+    Physics::Vector3 spacing = Physics::Vector3(10, 10, 10),
+    Physics::Vector3 origin = Physics::Vector3(),
+    const std::function<bool(int, int, int)>& occupied = nullptr, bool fullShapeMatching = false) {
+    auto body = std::make_unique<Physics::Body>();
+    body->SetDimensions(w, h, d);
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < h; ++j)
+            for (int k = 0; k < d; ++k) body->terminalGrid[i][j][k] = !occupied || occupied(i, j, k);
+    body->terminalSpacing = spacing;
+    body->origin = origin;
+    body->neighborhoodWidth = neighborhoodWidth;
+    body->fullShapeMatching = fullShapeMatching;
+    body->Build();
+    return body;
+}
+
+// Adds a constant vector to every terminal's displacement: a uniform push per step.
+class ConstantPush : public Physics::EnvironmentForce {
+public:
+    explicit ConstantPush(Physics::Vector3 push) : push_(push) {}
+    void Apply(Physics::Body* body) override {
+        for (Physics::Terminal* t : body->terminalList) t->displacement += push_;
+    }
+
+private:
+    Physics::Vector3 push_;
+};
+
+// Keeps terminals above a floor plane y = level by moving them back onto it.
+class FloorPlane : public Physics::EnvironmentForce {
+public:
+    explicit FloorPlane(double level) : level_(level) {}
+    void Apply(Physics::Body* body) override {
+        for (Physics::Terminal* t : body->terminalList)
+            if (t->position.y < level_) t->displacement.y += level_ - t->position.y;
+    }
+
+private:
+    double level_;
+};
+
+}  // namespace EngineTest

@@ -1,0 +1,158 @@
+// Checks the link-summation solve against a deliberately plain one that enumerates every
+// region's members with their walk weights.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "Body.h"
+#include "EngineTestSupport.h"
+
+using Physics::Body;
+using Physics::Matrix3;
+using Physics::Terminal;
+using Physics::Vector3;
+
+namespace {
+
+struct ReferenceResult {
+    std::vector<Vector3> positions;
+    std::vector<Matrix3> rotations;
+};
+
+ReferenceResult EnumeratedSolve(const Body& body) {
+    const size_t n = body.terminals.size();
+    const Terminal* base = body.terminals.data();
+    std::vector<std::vector<size_t>> linked(n);
+    std::vector<Matrix3> gradient(n, Matrix3::Zero());
+    for (size_t a = 0; a < n; ++a) {
+        const Terminal& t = base[a];
+        for (int dir = 0; dir < 6; ++dir)
+            if (t.neighbor[dir]) linked[a].push_back(static_cast<size_t>(t.neighbor[dir] - base));
+        for (int axis = 0; axis < 3; ++axis) {
+            Vector3 column;
+            if (t.neighbor[2 * axis]) column = column + (t.neighbor[2 * axis]->position - t.position);
+            if (t.neighbor[2 * axis + 1]) column = column + (t.position - t.neighbor[2 * axis + 1]->position);
+            if (t.axisRestLength[axis] != 0) column = column * (1.0 / t.axisRestLength[axis]);
+            gradient[a].SetColumn(axis, column);
+        }
+    }
+
+    // weight[c][u]: walks of exactly w steps (stay, or follow a link) from c to u.
+    std::vector<std::vector<double>> weight(n, std::vector<double>(n, 0.0));
+    for (size_t c = 0; c < n; ++c) {
+        std::vector<double> walks(n, 0.0);
+        walks[c] = 1;
+        for (int pass = 0; pass < body.neighborhoodWidth; ++pass) {
+            std::vector<double> next = walks;
+            for (size_t u = 0; u < n; ++u)
+                for (size_t v : linked[u]) next[v] += walks[u];
+            walks = next;
+        }
+        weight[c] = walks;
+    }
+    std::vector<double> count(n, 0.0);
+    for (size_t c = 0; c < n; ++c)
+        for (size_t u = 0; u < n; ++u) count[u] += weight[c][u];
+
+    ReferenceResult result;
+    std::vector<Vector3> centre(n), restCentre(n);
+    for (size_t c = 0; c < n; ++c) {
+        double mass = 0;
+        Vector3 mx, mq;
+        Matrix3 mf = Matrix3::Zero();
+        for (size_t u = 0; u < n; ++u) {
+            if (weight[c][u] == 0) continue;
+            const double m = weight[c][u] / count[u];
+            mass += m;
+            mx = mx + base[u].position * m;
+            mq = mq + base[u].restPosition * m;
+            mf = mf + gradient[u] * m;
+        }
+        centre[c] = mx * (1.0 / mass);
+        restCentre[c] = mq * (1.0 / mass);
+        bool flat = false;
+        for (int axis = 0; axis < 3; ++axis) flat = flat || mf.Column(axis) == Vector3();
+        Matrix3 r;
+        if (count[c] == 1) {
+            r = Matrix3();
+        } else if (!body.fullShapeMatching || flat) {
+            r = Physics::OrthonormalisedCopy(mf * (1.0 / mass));
+        } else {
+            Matrix3 apq = Matrix3::Zero(), aqq = Matrix3::Zero();
+            for (size_t u = 0; u < n; ++u) {
+                if (weight[c][u] == 0) continue;
+                const double m = weight[c][u] / count[u];
+                const Vector3 p = base[u].position - centre[c], q = base[u].restPosition - restCentre[c];
+                apq = apq + Physics::OuterProduct(p, q) * m;
+                aqq = aqq + Physics::OuterProduct(q, q) * m;
+            }
+            // A region without extent along some direction (it lies on a line or in a plane)
+            // counts as singular and takes its owner's gradient.
+            const double scale = (aqq(0, 0) + aqq(1, 1) + aqq(2, 2)) / 3;
+            if (std::fabs(aqq.Determinant()) > 1e-10 * scale * scale * scale)
+                r = Physics::OrthonormalisedCopy(apq * aqq.Inverse());
+            else
+                r = Matrix3::ScaledIdentity(std::numeric_limits<double>::quiet_NaN());
+            if (!r.IsFinite()) r = Physics::OrthonormalisedCopy(gradient[c]);
+        }
+        result.rotations.push_back(r);
+    }
+    for (size_t u = 0; u < n; ++u) {
+        Vector3 sum;
+        for (size_t c = 0; c < n; ++c)
+            if (weight[c][u] != 0)
+                sum = sum + (result.rotations[c] * (base[u].restPosition - restCentre[c]) + centre[c]) * weight[c][u];
+        result.positions.push_back(sum * (1.0 / count[u]));
+    }
+    return result;
+}
+
+}  // namespace
+
+TEST(ShapeMatchReference, FastSolveEqualsEnumeratedRegions) {
+    for (bool full : {false, true})
+        for (int w = 1; w <= 4; ++w) {
+            SCOPED_TRACE(std::string(full ? "least squares" : "averaged") + ", w " + std::to_string(w));
+            std::mt19937 rng(100 + w);
+            std::bernoulli_distribution occupied(0.8);
+            std::vector<bool> cells(6 * 5 * 4);
+            for (size_t c = 0; c < cells.size(); ++c) cells[c] = occupied(rng);
+            auto body = EngineTest::MakeBody(
+                6, 5, 4, w, Vector3(10, 12, 9), Vector3(3, 4, 5),
+                [&](int i, int j, int k) { return cells[(i * 5 + j) * 4 + k]; }, full);
+
+            // Cut a few links as fracture would, so regions and cached inverses must change.
+            std::uniform_int_distribution<size_t> pick(0, body->terminals.size() - 1);
+            for (int cut = 0; cut < 6; ++cut) {
+                Terminal& t = body->terminals[pick(rng)];
+                const int dir = cut % 3 * 2;
+                if (Terminal* u = t.neighbor[dir]) {
+                    t.neighbor[dir] = nullptr;
+                    u->neighbor[dir + 1] = nullptr;
+                }
+            }
+            // A rotated, noisy pose.
+            std::uniform_real_distribution<double> noise(-2.5, 2.5);
+            Matrix3 turn = Matrix3();
+            turn(0, 1) = 0.3;
+            turn(1, 0) = -0.25;
+            turn(2, 1) = 0.1;
+            for (Terminal& t : body->terminals)
+                t.position = turn * t.restPosition + Vector3(noise(rng), noise(rng), noise(rng));
+
+            const ReferenceResult expected = EnumeratedSolve(*body);
+            body->ShapeMatch();
+            double worst = 0, worstRotation = 0;
+            for (size_t a = 0; a < body->terminals.size(); ++a) {
+                worst = std::max(worst, (body->terminals[a].position - expected.positions[a]).Length());
+                for (int e = 0; e < 9; ++e)
+                    worstRotation = std::max(worstRotation, std::fabs(body->regions[a].rotation.m[e] -
+                                                                      expected.rotations[a].m[e]));
+            }
+            EXPECT_LT(worst, 1e-9);
+            EXPECT_LT(worstRotation, 1e-9);
+        }
+}

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "Body.h"
+#include "EngineTestSupport.h"
+#include "World.h"
+
+using EngineTest::MakeBody;
+using Physics::Body;
+using Physics::Matrix3;
+using Physics::Terminal;
+using Physics::Vector3;
+
+namespace {
+
+Matrix3 RotationAbout(Vector3 axis, double angle) {
+    axis = axis.NormalisedCopy();
+    const double c = std::cos(angle), s = std::sin(angle);
+    Matrix3 k = Matrix3::Zero();
+    k(0, 1) = -axis.z; k(1, 0) = axis.z;
+    k(0, 2) = axis.y;  k(2, 0) = -axis.y;
+    k(1, 2) = -axis.x; k(2, 1) = axis.x;
+    return Matrix3::ScaledIdentity(c) + k * s + Physics::OuterProduct(axis, axis) * (1 - c);
+}
+
+// Places every terminal at transform(restPosition).
+template <typename F>
+void Pose(Body& body, F transform) {
+    for (Terminal& t : body.terminals) t.position = transform(t.restPosition);
+}
+
+double MaxDistance(const Body& body, const std::vector<Vector3>& expected) {
+    double worst = 0;
+    for (size_t n = 0; n < body.terminals.size(); ++n)
+        worst = std::max(worst, (body.terminals[n].position - expected[n]).Length());
+    return worst;
+}
+
+std::vector<Vector3> Positions(const Body& body) {
+    std::vector<Vector3> p;
+    for (const Terminal& t : body.terminals) p.push_back(t.position);
+    return p;
+}
+
+void CutLink(Terminal* t, int dir) {
+    Terminal* u = t->neighbor[dir];
+    ASSERT_NE(u, nullptr);
+    t->neighbor[dir] = nullptr;
+    u->neighbor[Physics::Opposite(dir)] = nullptr;
+}
+
+}  // namespace
+
+TEST(ShapeMatch, RegionCountsFollowTheLatticeWalks) {
+    auto body = MakeBody(3, 3, 3, 1);
+    struct Case { int i, j, k, count; };
+    const Case cases[] = {{1, 1, 1, 7}, {1, 1, 0, 6}, {0, 1, 1, 6}, {1, 0, 0, 5}, {0, 0, 0, 4}, {2, 2, 2, 4}};
+    for (const Case& c : cases) {
+        const Terminal* t = body->TerminalAt(c.i, c.j, c.k);
+        EXPECT_EQ(t->regionCount, c.count) << c.i << c.j << c.k;
+        EXPECT_DOUBLE_EQ(t->mass, 1.0 / c.count);
+    }
+    // Two passes count walks of two steps (stay or follow a link): staying first leaves the
+    // one-pass count, moving first adds each neighbour's one-pass count.
+    auto wide = MakeBody(3, 3, 3, 2);
+    EXPECT_EQ(wide->TerminalAt(1, 1, 1)->regionCount, 7 + 6 * 6);
+    EXPECT_EQ(wide->TerminalAt(0, 0, 0)->regionCount, 4 + 3 * 5);
+}
+
+TEST(ShapeMatch, RestAndRigidMotionArePreserved) {
+    const Matrix3 rotation = RotationAbout(Vector3(0.3, -1, 0.5), 1.1);
+    const Vector3 offset(7, -40, 12.5);
+    for (bool full : {false, true})
+        for (int w : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::string(full ? "least squares" : "averaged") + ", w " + std::to_string(w));
+            auto body = MakeBody(5, 4, 3, w, Vector3(10, 10, 10), Vector3(), nullptr, full);
+            Pose(*body, [&](const Vector3& q) { return q + offset; });
+            std::vector<Vector3> expected = Positions(*body);
+            body->ShapeMatch();
+            EXPECT_LT(MaxDistance(*body, expected), 1e-9);
+
+            Pose(*body, [&](const Vector3& q) { return rotation * q + offset; });
+            expected = Positions(*body);
+            body->ShapeMatch();
+            EXPECT_LT(MaxDistance(*body, expected), 1e-9);
+            if (w > 0) {
+                for (int e = 0; e < 9; ++e)
+                    EXPECT_NEAR(body->regions[7].rotation.m[e], rotation.m[e], 1e-9);
+            }
+        }
+}
+
+TEST(ShapeMatch, WidthZeroLeavesEveryPositionAlone) {
+    auto body = MakeBody(3, 2, 2, 0);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> noise(-3, 3);
+    Pose(*body, [&](const Vector3& q) { return q + Vector3(noise(rng), noise(rng), noise(rng)); });
+    const std::vector<Vector3> before = Positions(*body);
+    body->ShapeMatch();
+    EXPECT_LT(MaxDistance(*body, before), 1e-12);
+    for (size_t n = 0; n < body->regions.size(); ++n) {
+        EXPECT_EQ(body->terminals[n].regionCount, 1);
+        EXPECT_EQ(body->regions[n].rotation, Matrix3());
+        const Vector3 expectedT = before[n] - body->terminals[n].restPosition;
+        EXPECT_LT((body->regions[n].translation - expectedT).Length(), 1e-12);
+    }
+}
+
+TEST(ShapeMatch, StretchedLatticeRelaxesFromItsEnds) {
+    auto body = MakeBody(7, 3, 3, 1);
+    Pose(*body, [](const Vector3& q) { return Vector3(q.x * 1.1, q.y, q.z); });
+    body->ShapeMatch();
+    for (const Physics::Region& r : body->regions)
+        for (int e = 0; e < 9; ++e) EXPECT_NEAR(r.rotation.m[e], Matrix3().m[e], 1e-12);
+
+    // Central row: the ends move in by about 0.29, the rest by less than 0.01, the middle not at all.
+    EXPECT_NEAR(body->TerminalAt(0, 1, 1)->position.x, 0.29, 0.005);
+    EXPECT_NEAR(body->TerminalAt(6, 1, 1)->position.x, 65.71, 0.005);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_LT(std::fabs(body->TerminalAt(i, 1, 1)->position.x - 11.0 * i), 0.01) << i;
+    EXPECT_NEAR(body->TerminalAt(3, 1, 1)->position.x, 33.0, 1e-12);
+
+    // Repeated solves keep shortening the row towards its rest length of 60.
+    double length = 66.0;
+    for (int step = 0; step < 20; ++step) {
+        const double now = body->TerminalAt(6, 1, 1)->position.x - body->TerminalAt(0, 1, 1)->position.x;
+        EXPECT_LT(now, length) << "solve " << step;
+        EXPECT_GT(now, 60.0);
+        length = now;
+        body->ShapeMatch();
+    }
+}
+
+TEST(ShapeMatch, FullyCutTerminalKeepsItsVelocity) {
+    for (bool full : {false, true}) {
+        auto body = MakeBody(3, 3, 3, 2, Vector3(10, 10, 10), Vector3(), nullptr, full);
+        Terminal* loose = body->TerminalAt(1, 1, 1);
+        for (int dir = 0; dir < 6; ++dir) CutLink(loose, dir);
+        Physics::World world;
+        world.AddBody(body.get());
+        for (Terminal& t : body->terminals) {
+            t.previousPosition = t.position;
+            t.hasPreviousPosition = true;
+        }
+        loose->previousPosition = loose->position - Vector3(1, 0.5, 0);
+        const Vector3 start = loose->position;
+        const Vector3 restOfBody = body->TerminalAt(2, 2, 2)->position;
+        world.Update();
+        world.Update();
+        EXPECT_LT((loose->position - (start + Vector3(2, 1, 0))).Length(), 1e-12);
+        EXPECT_LT((body->TerminalAt(2, 2, 2)->position - restOfBody).Length(), 1e-9);
+        EXPECT_EQ(loose->regionCount, 1);
+    }
+}
+
+TEST(ShapeMatch, LeastSquaresFallsBackOnFlatRegions) {
+    // A single row along x: the y and z gradient columns are zero, so the least-squares regions
+    // take the averaged-gradient rotation instead of inverting a singular matrix.
+    auto lsq = MakeBody(5, 1, 1, 2, Vector3(10, 10, 10), Vector3(), nullptr, true);
+    auto avg = MakeBody(5, 1, 1, 2, Vector3(10, 10, 10), Vector3(), nullptr, false);
+    const Matrix3 bend = RotationAbout(Vector3(0, 0, 1), 0.4);
+    for (Body* b : {lsq.get(), avg.get()}) {
+        Pose(*b, [&](const Vector3& q) { return bend * q + Vector3(0, q.x * q.x * 0.01, 0); });
+        b->ShapeMatch();
+    }
+    for (size_t n = 0; n < lsq->regions.size(); ++n) {
+        EXPECT_TRUE(lsq->regions[n].rotation.IsFinite());
+        EXPECT_EQ(lsq->regions[n].rotation, avg->regions[n].rotation);
+        EXPECT_EQ(lsq->terminals[n].position, avg->terminals[n].position);
+    }
+}
+
+TEST(ShapeMatch, CoincidentRestPositionsFallBackToTheOwnersGradient) {
+    // Zero spacing along z: every rest position has z = 0, so A_qq is singular while the
+    // gradient's z column (undivided, as its rest length is 0) is not zero once the body is
+    // deformed. The rotation falls back to the owner's own gradient and nothing divides by 0.
+    for (bool full : {true, false}) {
+        auto body = MakeBody(3, 3, 3, 1, Vector3(10, 10, 0), Vector3(), nullptr, full);
+        for (const Terminal& t : body->terminals) EXPECT_EQ(t.axisRestLength.z, 0.0);
+        Pose(*body, [](const Vector3& q) { return q; });
+        for (Terminal& t : body->terminals) t.position.z = 0.5 * t.latticeIndex.k + 0.1 * t.latticeIndex.i;
+        body->ShapeMatch();
+        for (size_t n = 0; n < body->terminals.size(); ++n) {
+            const Terminal& t = body->terminals[n];
+            EXPECT_TRUE(std::isfinite(t.position.x) && std::isfinite(t.position.y) &&
+                        std::isfinite(t.position.z));
+            ASSERT_TRUE(body->regions[n].rotation.IsFinite());
+            if (full && t.regionCount > 1) {
+                const Matrix3 own = Physics::OrthonormalisedCopy(t.deformationGradient);
+                for (int e = 0; e < 9; ++e) EXPECT_NEAR(body->regions[n].rotation.m[e], own.m[e], 1e-15);
+            }
+        }
+    }
+}
