@@ -1,0 +1,52 @@
+#pragma once
+// Turns raw device changes into buffered events for the registered listeners.
+
+#include "InputListeners.h"
+
+#include <array>
+#include <vector>
+
+namespace Platform
+{
+
+class EventDispatcher
+{
+public:
+    void AddMouseListener(MouseListener* listener);
+    void AddMouseMotionListener(MouseMotionListener* listener);
+    void AddKeyListener(KeyListener* listener);
+    void RemoveListener(const void* listener);
+
+    // Window size in pixels, for converting positions into window fractions; values below 1
+    // count as 1 so that a minimised window cannot divide by zero.
+    void SetWindowSize(int width, int height);
+    // Mouse events are only dispatched while enabled; the position is tracked regardless.
+    void SetMouseEventsEnabled(bool enabled);
+
+    // button: 0 left, 1 right, 2 middle; other buttons are ignored.
+    void MouseButtonChanged(int button, bool down);
+    // x, y: pointer position in window pixels; dx, dy: motion in pixels since the last report.
+    void MouseMoved(int x, int y, int dx, int dy);
+    // keyChar: the character typed on the press; releases may report 0.
+    void KeyChanged(int keyCode, char keyChar, bool down);
+
+    int HeldButtonMask() const { return mHeldMask; }
+
+private:
+    MouseEvent MakeMouseEvent(int mask, int dx, int dy) const;
+
+    std::vector<MouseListener*> mMouseListeners;
+    std::vector<MouseMotionListener*> mMotionListeners;
+    std::vector<KeyListener*> mKeyListeners;
+    int mWidth = 1;
+    int mHeight = 1;
+    int mX = 0;
+    int mY = 0;
+    int mHeldMask = 0;
+    int mPressedMask = 0;
+    bool mMouseEventsEnabled = true;
+    // The character of each key at its press, so that the click on release knows it.
+    std::array<char, 256> mPressChar{};
+};
+
+} // namespace Platform
