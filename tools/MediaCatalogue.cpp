@@ -7,13 +7,15 @@ namespace MediaTools
 {
 const std::vector<CreatureModel>& Creatures()
 {
+    // The armadillo is modelled facing -z and is turned to face +z like the
+    // teddy. The cow and the bunny face +x and are shown from the side.
     // Sizes suit the pachinko board: pegs of radius 7 at a spacing of 125,
     // so a creature a little smaller than the gap fits between the pegs.
     static const std::vector<CreatureModel> creatures = {
-        {"cow.off", "cow.mesh", "CowSkin", 130.0, 0},
-        {"teddy.off", "teddy.mesh", "TeddyFur", 110.0, 1},
-        {"armadillo.off", "armadillo.mesh", "ArmadilloHide", 120.0, 1},
-        {"bunny.off", "bunny.mesh", "BunnyFur", 100.0, 1},
+        {"cow.off", "cow.mesh", "CowSkin", 130.0, 0, 0.0},
+        {"teddy.off", "teddy.mesh", "TeddyFur", 110.0, 1, 0.0},
+        {"armadillo.off", "armadillo.mesh", "ArmadilloHide", 120.0, 1, 180.0},
+        {"bunny.off", "bunny.mesh", "BunnyFur", 100.0, 1, 0.0},
     };
     return creatures;
 }
@@ -22,6 +24,7 @@ MeshPart BuildCreature(const CreatureModel& creature, const std::string& modelsF
 {
     MeshPart part = read_off_file(modelsFolder + "/" + creature.sourceFile);
     part.material = creature.material;
+    rotate_about_y(part, creature.yawDegrees);
     fit_to_extent(part, creature.largestExtent);
     // Normals before the seam copies, so that copies share their original's.
     compute_area_weighted_normals(part);

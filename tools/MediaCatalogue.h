@@ -18,6 +18,7 @@ struct CreatureModel
     std::string material;
     double largestExtent;     // scene units along the model's longest axis
     int poleAxis;             // axis of the texture projection's poles
+    double yawDegrees;        // turn about y so the creature faces +z
 };
 
 struct NamedMesh

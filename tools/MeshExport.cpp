@@ -1,6 +1,7 @@
 #include "MeshExport.h"
 
 #include <OgreHardwareBufferManager.h>
+#include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
 #include <OgreMeshSerializer.h>
 #include <OgreSubMesh.h>
@@ -17,8 +18,13 @@ void AddSubMesh(Ogre::Mesh& mesh, const MeshPart& part)
         throw std::invalid_argument("mesh " + mesh.getName() + ": a part without triangles");
     Ogre::HardwareBufferManager& manager = Ogre::HardwareBufferManager::getSingleton();
 
+    // A submesh keeps its material as a handle, and the file records the
+    // handle's name: without a material of that name the name would be lost.
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    if (!materials.resourceExists(part.material, mesh.getGroup()))
+        materials.create(part.material, mesh.getGroup());
     Ogre::SubMesh* sub = mesh.createSubMesh();
-    sub->setMaterialName(part.material);
+    sub->setMaterialName(part.material, mesh.getGroup());
     sub->useSharedVertices = false;
     sub->operationType = Ogre::RenderOperation::OT_TRIANGLE_LIST;
 

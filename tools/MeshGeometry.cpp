@@ -81,6 +81,18 @@ void compute_area_weighted_normals(MeshPart& part)
         part.vertices[i].normal = normalised(sums[i]);
 }
 
+void rotate_about_y(MeshPart& part, double degrees)
+{
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    auto turn = [c, s](const Vec3& p) { return Vec3{c * p.x + s * p.z, p.y, -s * p.x + c * p.z}; };
+    for (MeshVertex& v : part.vertices)
+    {
+        v.position = turn(v.position);
+        v.normal = turn(v.normal);
+    }
+}
+
 void fit_to_extent(MeshPart& part, double largestExtent)
 {
     const Bounds b = bounds_of(part.vertices);

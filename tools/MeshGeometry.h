@@ -59,6 +59,10 @@ Bounds bounds_of(const std::vector<MeshPart>& parts);
 // slivers. A vertex that no triangle uses keeps a zero normal.
 void compute_area_weighted_normals(MeshPart& part);
 
+// Turns every position and normal by `degrees` about the y axis
+// (counter-clockwise seen from +y).
+void rotate_about_y(MeshPart& part, double degrees);
+
 // Moves the centre of the bounding box to the origin and scales uniformly so
 // that the largest extent becomes `largestExtent`. Expects a non-degenerate
 // mesh (some extent greater than zero).

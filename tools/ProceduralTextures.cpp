@@ -36,7 +36,7 @@ Picture fur(const Colour& light, const Colour& dark, std::uint32_t seed)
         const double streak = value_noise_2d(x * 256, y * 24, 256, 24, seed + 7);
         const double fine = value_noise_2d(x * 128, y * 64, 128, 64, seed + 9);
         Colour c = mix(dark, light, broad * 1.3 - 0.15);
-        return scaled(c, 0.8 + 0.25 * streak + 0.1 * fine);
+        return scaled(c, 0.85 + 0.12 * streak + 0.15 * fine);
     });
 }
 }
