@@ -6,6 +6,7 @@
 
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
+#include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -36,7 +37,9 @@ void BillboardRenderer::Setup(Ogre::SceneManager* manager, Physics::Body* physic
     billboardSet->setMaterialName("TerminalBillboardMaterial");
     // Points keep a fixed on-screen size set by the material, so each terminal reads as one dot
     // whatever the lattice spacing; sized quads would overlap at this scale.
-    billboardSet->setPointRenderingEnabled(true);
+    // Asking for points queries the render system, which a headless root (tools, tests) lacks.
+    if (Ogre::Root::getSingleton().getRenderSystem())
+        billboardSet->setPointRenderingEnabled(true);
     sceneNode->attachObject(billboardSet);
 
     billboards = new Ogre::Billboard*[terminalCount];

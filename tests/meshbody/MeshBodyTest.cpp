@@ -1,0 +1,419 @@
+#include "MeshBody.h"
+
+#include "FracturingMeshRenderer.h"
+#include "HeadlessOgre.h"
+#include "MeshRenderer.h"
+#include "PhysicsException.h"
+#include "XmlQuery.h"
+
+#include "Body.h"
+
+#include <OgreBillboard.h>
+#include <OgreBillboardSet.h>
+#include <OgreEntity.h>
+#include <OgreException.h>
+#include <OgreSceneManager.h>
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+// Meshes shared by the tests, built once: a closed cube of edge 20 at the origin, a box of
+// (100, 50, 30) whose minimum corner is not at the origin, and a flat square.
+void EnsureMeshes()
+{
+    static bool built = false;
+    if (built)
+        return;
+    built = true;
+    BuildTestMesh("cube.mesh", {BoxSubMesh({0, 0, 0}, {20, 20, 20})});
+    BuildTestMesh("slab.mesh", {BoxSubMesh({-50, 10, -15}, {50, 60, 15})});
+    BuildTestMesh("flat.mesh", {BoxSubMesh({0, 0, 0}, {20, 0, 20})});
+}
+
+std::string Definition(const std::string& mesh, const std::string& terminalSize, const std::string& extra = "")
+{
+    return "<meshBody><mesh>" + mesh + "</mesh><terminalSize>" + terminalSize +
+           "</terminalSize><neighborhoodWidth>2</neighborhoodWidth>" + extra + "</meshBody>";
+}
+
+const std::string Fracture = "<fractureSettings restLengthMultMin=\"0.5\" restLengthMultMax=\"1.5\" angleDifMax=\"2\"/>";
+
+std::string ReadFile(const std::string& name)
+{
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string OccupancyOf(const Physics::Body& body)
+{
+    std::string text;
+    for (int i = 0; i < body.width; ++i)
+        for (int j = 0; j < body.height; ++j)
+            for (int k = 0; k < body.depth; ++k)
+                text += body.terminalGrid[i][j][k] ? '1' : '0';
+    return text;
+}
+
+class MeshBodyTest : public testing::Test
+{
+protected:
+    void SetUp() override { EnsureMeshes(); }
+
+    // Loads the definition text under the file name; returns what the load printed.
+    std::string Load(MeshBody& meshBody, const std::string& fileName, const std::string& text,
+                     Physics::Vector3 position = Physics::Vector3(0, 0, 0), bool forceFracture = false)
+    {
+        WriteResourceFile(fileName, text);
+        CaptureStdout();
+        try
+        {
+            meshBody.LoadMBFile(TestSceneManager(), fileName, position, forceFracture, true);
+        }
+        catch (...)
+        {
+            GetCapturedStdout();
+            throw;
+        }
+        return GetCapturedStdout();
+    }
+};
+}
+
+TEST_F(MeshBodyTest, LatticeCoversTheMeshBoxAndStandsCentredOnThePosition)
+{
+    struct Case
+    {
+        const char* terminalSize;
+        int width, height, depth;
+        double spacingX;
+    };
+    const Case cases[] = {{"10", 11, 6, 4, 10.0}, {"12", 10, 6, 4, 100.0 / 9}};
+    for (const Case& c : cases)
+    {
+        MeshBody meshBody;
+        Load(meshBody, std::string("slab") + c.terminalSize + ".MB", Definition("slab.mesh", c.terminalSize),
+             Physics::Vector3(1000, 20, -5));
+        const Physics::Body& body = *meshBody.body;
+        EXPECT_EQ(body.width, c.width);
+        EXPECT_EQ(body.height, c.height);
+        EXPECT_EQ(body.depth, c.depth);
+        EXPECT_DOUBLE_EQ(body.terminalSpacing.x, c.spacingX);
+        EXPECT_DOUBLE_EQ(body.terminalSpacing.y, 10.0);
+        EXPECT_DOUBLE_EQ(body.terminalSpacing.z, 10.0);
+        // Where the box lies in mesh space plays no part in the placement.
+        EXPECT_EQ(body.origin, Physics::Vector3(950, 20, -20));
+        EXPECT_EQ(body.neighborhoodWidth, 2);
+    }
+}
+
+TEST_F(MeshBodyTest, ClosedCubeOccupiesItsCornersByVertexAndItsInteriorByParity)
+{
+    MeshBody meshBody;
+    std::string printed = Load(meshBody, "cube5.MB", Definition("cube.mesh", "5"));
+    const Physics::Body& body = *meshBody.body;
+    ASSERT_EQ(body.width, 5);
+    ASSERT_EQ(body.height, 5);
+    ASSERT_EQ(body.depth, 5);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            for (int k = 0; k < 5; ++k)
+            {
+                bool corner = i % 4 == 0 && j % 4 == 0 && k % 4 == 0;
+                bool interior = i > 0 && i < 4 && j > 0 && j < 4 && k > 0 && k < 4;
+                if (corner || interior)
+                    EXPECT_TRUE(body.terminalGrid[i][j][k]) << i << j << k;
+            }
+
+    EXPECT_TRUE(meshBody.IsPointInsideMesh(Ogre::Vector3(10, 10, 10)));
+    EXPECT_TRUE(meshBody.IsPointInsideMesh(Ogre::Vector3(3, 17, 2)));
+    EXPECT_FALSE(meshBody.IsPointInsideMesh(Ogre::Vector3(10, 10, -5)));
+    EXPECT_FALSE(meshBody.IsPointInsideMesh(Ogre::Vector3(10, 10, 25)));
+    EXPECT_FALSE(meshBody.IsPointInsideMesh(Ogre::Vector3(-3, 10, 10)));
+
+    EXPECT_NE(printed.find("VIZEDADU: Loading .MB file \"cube5.MB\"\n"), std::string::npos);
+    EXPECT_NE(printed.find("Generating blueprint from mesh (will be precached in future runs)\n"), std::string::npos);
+    EXPECT_NE(printed.find("Checking index 0 / 125\nChecking index 100 / 125\ndone\n"), std::string::npos) << printed;
+}
+
+TEST_F(MeshBodyTest, CacheIsWrittenOnceAndReusedWhileTheTerminalSizeMatches)
+{
+    for (const char* size : {"5", "2.5"})
+    {
+        SCOPED_TRACE(size);
+        std::string file = std::string("cached") + size + ".MB";
+        std::string cacheFile = std::string("cached") + size + "_cache.mbc";
+        MeshBody first;
+        Load(first, file, Definition("cube.mesh", size));
+
+        TiXmlDocument cache(cacheFile.c_str());
+        ASSERT_TRUE(cache.LoadFile());
+        EXPECT_EQ(XmlGetString(&cache, "meshBodyCache.terminalSize"), size);
+        EXPECT_EQ(XmlGetInt(&cache, "meshBodyCache.blueprint.width"), first.body->width);
+        EXPECT_EQ(XmlGetInt(&cache, "meshBodyCache.blueprint.height"), first.body->height);
+        EXPECT_EQ(XmlGetInt(&cache, "meshBodyCache.blueprint.depth"), first.body->depth);
+        EXPECT_EQ(XmlGetString(&cache, "meshBodyCache.blueprint.terminalGrid"), OccupancyOf(*first.body));
+        EXPECT_EQ(ReadFile(cacheFile).rfind("<meshBodyCache>", 0), 0u);  // no XML declaration
+
+        MeshBody second;
+        std::string printed = Load(second, file, Definition("cube.mesh", size));
+        EXPECT_EQ(printed.find("Generating"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Checking index"), std::string::npos);
+        EXPECT_EQ(OccupancyOf(*second.body), OccupancyOf(*first.body));
+        EXPECT_EQ(second.body->terminals.size(), first.body->terminals.size());
+    }
+}
+
+TEST_F(MeshBodyTest, StaleOrUnreadableCacheIsRegeneratedAndRewritten)
+{
+    const std::string caches[] = {
+        "not xml at all <<<",
+        "<meshBodyCache><blueprint><width>2</width></blueprint></meshBodyCache>",
+        "<meshBodyCache><terminalSize>4</terminalSize><blueprint><width>2</width><height>2</height>"
+        "<depth>2</depth><terminalGrid>11111111</terminalGrid></blueprint></meshBodyCache>",
+    };
+    for (const std::string& stale : caches)
+    {
+        std::ofstream("stale_cache.mbc") << stale;
+        MeshBody meshBody;
+        std::string printed = Load(meshBody, "stale.MB", Definition("cube.mesh", "5"));
+        EXPECT_NE(printed.find("Generating blueprint"), std::string::npos) << stale;
+        EXPECT_EQ(meshBody.body->width, 5);
+        TiXmlDocument cache("stale_cache.mbc");
+        ASSERT_TRUE(cache.LoadFile());
+        EXPECT_EQ(XmlGetString(&cache, "meshBodyCache.terminalSize"), "5");
+    }
+}
+
+TEST_F(MeshBodyTest, MatchingButBrokenCachesRaiseTheirMessages)
+{
+    const std::string head = "<meshBodyCache><terminalSize>5</terminalSize><blueprint>";
+    struct Case
+    {
+        std::string cache;
+        std::string message;
+    };
+    const Case cases[] = {
+        {head + "<width>5</width><height>5</height><depth>5</depth></blueprint></meshBodyCache>",
+         "Could not find node:  meshBodyCache.blueprint.terminalGrid"},
+        {head + "<height>5</height></blueprint></meshBodyCache>", "Could not find node:  meshBodyCache.blueprint.width"},
+        // All cells empty: the first vertex finds no terminal.
+        {head + "<width>5</width><height>5</height><depth>5</depth><terminalGrid>0</terminalGrid></blueprint>"
+                "</meshBodyCache>",
+         "Error connecting 3D mesh to physics blueprint. Cache file may be corrupt! Try deleting it (it's the "
+         "_cache.mbc file in your working directory)."},
+        {head + "<width>5</width><height>1</height><depth>5</depth><terminalGrid>1</terminalGrid></blueprint>"
+                "</meshBodyCache>",
+         "Mesh body \"broken_cache.mbc\": the lattice has 1 node(s) along the y axis, at least 2 are needed (a flat "
+         "mesh, or a terminal size larger than the mesh)"},
+    };
+    for (const Case& c : cases)
+    {
+        std::ofstream("broken_cache.mbc") << c.cache;
+        MeshBody meshBody;
+        try
+        {
+            Load(meshBody, "broken.MB", Definition("cube.mesh", "5"));
+            ADD_FAILURE() << "no exception for " << c.cache;
+        }
+        catch (const PhysicsException& e)
+        {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        // No fallback to generation, and the user's cache is left as it was.
+        EXPECT_EQ(ReadFile("broken_cache.mbc"), c.cache);
+    }
+}
+
+TEST_F(MeshBodyTest, OccupancyTextFillsCellsInLatticeOrderAndAShortTextLeavesTheRestEmpty)
+{
+    MeshBody meshBody;
+    Load(meshBody, "order.MB", Definition("cube.mesh", "20"));  // a 2 x 2 x 2 lattice
+    struct Case
+    {
+        std::string text;
+        std::vector<std::array<int, 3>> occupied;
+    };
+    const Case cases[] = {
+        {"10000001", {{0, 0, 0}, {1, 1, 1}}},
+        {"01000000", {{0, 0, 1}}},
+        {"00100000", {{0, 1, 0}}},
+        {"00001000", {{1, 0, 0}}},
+        {"0x11", {{0, 1, 0}, {0, 1, 1}}},  // any other character is empty; the rest is missing
+        {"", {}},
+    };
+    for (const Case& c : cases)
+    {
+        meshBody.LoadBlueprintFromCache(Physics::Vector3(0, 0, 0), 1, 0, 0, 0, 2, 2, 2, c.text);
+        EXPECT_EQ(meshBody.body->terminals.size(), c.occupied.size()) << c.text;
+        for (const auto& cell : c.occupied)
+            EXPECT_TRUE(meshBody.body->terminalGrid[cell[0]][cell[1]][cell[2]]) << c.text;
+    }
+}
+
+TEST_F(MeshBodyTest, FlatMeshNamesTheFileAndAxisInsteadOfDividingByZero)
+{
+    MeshBody meshBody;
+    try
+    {
+        Load(meshBody, "flat.MB", Definition("flat.mesh", "5"));
+        FAIL() << "no exception";
+    }
+    catch (const PhysicsException& e)
+    {
+        EXPECT_STREQ(e.what(), "Mesh body \"flat.MB\": the lattice has 1 node(s) along the y axis, at least 2 are "
+                               "needed (a flat mesh, or a terminal size larger than the mesh)");
+    }
+}
+
+TEST_F(MeshBodyTest, MissingFilesRaiseTheRenderersOwnException)
+{
+    MeshBody missingFile;
+    EXPECT_THROW(missingFile.LoadMBFile(TestSceneManager(), "nowhere.MB", Physics::Vector3(0, 0, 0), false, true),
+                 Ogre::FileNotFoundException);
+    MeshBody missingMesh;
+    EXPECT_THROW(Load(missingMesh, "nomesh.MB", Definition("nomesh.mesh", "5")), Ogre::Exception);
+}
+
+TEST_F(MeshBodyTest, BodiesOfOneFileGetNumberedObjectNamesAndCoexist)
+{
+    MeshBody first, second;
+    Load(first, "twins.MB", Definition("cube.mesh", "10"));
+    Load(second, "twins.MB", Definition("cube.mesh", "10"));
+    const std::string& firstName = first.renderer->skin.name;
+    ASSERT_EQ(firstName.rfind("Object ", 0), 0u);
+    int number = std::stoi(firstName.substr(7));
+    EXPECT_EQ(firstName, "Object " + std::to_string(number) + ": cube.mesh");
+    std::string secondName = "Object " + std::to_string(number + 1) + ": cube.mesh";
+    EXPECT_EQ(second.renderer->skin.name, secondName);
+
+    Ogre::SceneManager* scene = TestSceneManager();
+    for (const std::string& name : {firstName, secondName})
+    {
+        EXPECT_TRUE(scene->hasEntity(name));
+        EXPECT_TRUE(scene->hasSceneNode(name + " SceneNode"));
+        EXPECT_TRUE(scene->hasEntity(name + " QuickRenderer entity"));
+        EXPECT_TRUE(scene->hasSceneNode(name + " QuickRenderer node"));
+        EXPECT_TRUE(scene->hasBillboardSet(name + " billboard set"));
+        EXPECT_TRUE(scene->hasSceneNode(name + " BillboardRenderer node"));
+    }
+}
+
+TEST_F(MeshBodyTest, FractureSettingsOrTheOverrideChooseTheFracturingRenderer)
+{
+    struct Case
+    {
+        std::string extra;
+        bool force;
+        bool fracturing;
+        double angleDifMax;
+    };
+    const Case cases[] = {{"", false, false, 0.0}, {"", true, true, 0.0}, {Fracture, false, true, 2.0}};
+    for (const Case& c : cases)
+    {
+        MeshBody meshBody;
+        Load(meshBody, "choice.MB", Definition("cube.mesh", "10", c.extra), Physics::Vector3(0, 0, 0), c.force);
+        EXPECT_EQ(meshBody.fracturingEnabled, c.fracturing);
+        EXPECT_EQ(meshBody.body->fracturing, c.fracturing);
+        EXPECT_EQ(meshBody.body->angleDifMax, c.angleDifMax);
+        EXPECT_EQ(dynamic_cast<FracturingMeshRenderer*>(meshBody.renderer) != nullptr, c.fracturing);
+        EXPECT_EQ(dynamic_cast<MeshRenderer*>(meshBody.renderer) != nullptr, !c.fracturing);
+        if (c.fracturing)
+            EXPECT_TRUE(TestSceneManager()->hasEntity(meshBody.renderer->skin.name + " inside entity"));
+    }
+}
+
+TEST_F(MeshBodyTest, ModesShowOneRendererAndRenderRedrawsOncePerChange)
+{
+    MeshBody meshBody;
+    Load(meshBody, "modes.MB", Definition("cube.mesh", "10"));
+    EXPECT_EQ(meshBody.renderingMode, Terminals);
+    auto visible = [&] {
+        return std::array<bool, 3>{meshBody.renderer->entity->getVisible(), meshBody.quickRenderer.entity->getVisible(),
+                                   meshBody.billboardRenderer.billboardSet->getVisible()};
+    };
+    EXPECT_EQ(visible(), (std::array<bool, 3>{false, false, true}));
+    meshBody.SetRenderingMode(Mesh);
+    EXPECT_EQ(visible(), (std::array<bool, 3>{true, false, false}));
+    meshBody.SetRenderingMode(Quick);
+    EXPECT_EQ(visible(), (std::array<bool, 3>{false, true, false}));
+
+    // Drawn state is observable through the billboards: they move only when redrawn.
+    meshBody.SetRenderingMode(Terminals);
+    Physics::Terminal& terminal = meshBody.body->terminals[0];
+    Ogre::Billboard* billboard = meshBody.billboardRenderer.billboards[0];
+    meshBody.Render();
+    terminal.position.y += 7;
+    meshBody.Render();
+    EXPECT_NE(billboard->getPosition().y, float(terminal.position.y));  // second Render drew nothing
+    meshBody.Update();
+    meshBody.Render();
+    EXPECT_EQ(billboard->getPosition().y, float(terminal.position.y));
+
+    // An unknown mode is stored, changes no visibility and redraws nothing.
+    meshBody.SetRenderingMode(static_cast<RenderingMode>(7));
+    EXPECT_EQ(meshBody.renderingMode, 7);
+    EXPECT_EQ(visible(), (std::array<bool, 3>{false, false, true}));
+    terminal.position.y += 7;
+    meshBody.Render();
+    EXPECT_TRUE(meshBody.rendered);
+    EXPECT_NE(billboard->getPosition().y, float(terminal.position.y));
+}
+
+TEST_F(MeshBodyTest, ReloadHealsFracturesAndPutsTerminalsAtRest)
+{
+    MeshBody meshBody;
+    Load(meshBody, "reload.MB", Definition("cube.mesh", "5", Fracture), Physics::Vector3(30, 5, -10));
+    Physics::Body& body = *meshBody.body;
+    meshBody.SetRenderingMode(Mesh);
+
+    // Tear the body apart and fling it.
+    for (Physics::Terminal& t : body.terminals)
+    {
+        for (Physics::Terminal*& link : t.neighbor)
+            link = nullptr;
+        t.broken = true;
+        t.position += Physics::Vector3(3, -40, 8);
+        t.previousPosition = t.position + Physics::Vector3(1, 1, 1);
+    }
+    meshBody.Update();
+    meshBody.Render();
+    bool tinted = false;
+    for (const SkinVertex& v : meshBody.renderer->skin.vertices)
+        tinted = tinted || v.colour[1] < 1.0f;
+    EXPECT_TRUE(tinted);
+
+    meshBody.Reload(Physics::Vector3(30, 5, -10), Ogre::Quaternion::IDENTITY);
+    for (Physics::Terminal& t : body.terminals)
+    {
+        EXPECT_EQ(t.position, t.restPosition + body.origin);
+        EXPECT_EQ(t.previousPosition, t.position);
+        EXPECT_FALSE(t.broken);
+        for (int d = 0; d < 6; ++d)
+            EXPECT_EQ(t.neighbor[d] != nullptr, t.hadNeighbor[d]);
+    }
+    EXPECT_NE(body.TerminalAt(2, 2, 2)->neighbor[Physics::kPlusZ], nullptr);
+    for (const SkinVertex& v : meshBody.renderer->skin.vertices)
+        EXPECT_EQ(std::vector<float>(v.colour, v.colour + 4), (std::vector<float>{1, 1, 1, 1}));
+
+    // Turned a quarter about y around the lattice's first cell.
+    Ogre::Quaternion quarter(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    meshBody.Reload(Physics::Vector3(0, 0, 0), quarter);
+    Physics::Vector3 first(-10, 0, -10);  // the lattice's first cell: centred in x and z
+    for (Physics::Terminal& t : body.terminals)
+    {
+        Physics::Vector3 expected = first + Physics::Vector3(t.restPosition.z, t.restPosition.y, -t.restPosition.x);
+        EXPECT_NEAR((t.position - expected).Length(), 0.0, 1e-4);
+    }
+}

@@ -1,0 +1,305 @@
+#include "SkinnedMesh.h"
+
+#include "HeadlessOgre.h"
+#include "LatticeBinding.h"
+#include "MeshRenderer.h"
+#include "PhysicsException.h"
+#include "PrecisionConversions.h"
+
+#include "Body.h"
+
+#include <OgreHardwareBufferManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSubMesh.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// A strip of count vertices along x with distinct positions, and a fan of triangles over them.
+TestSubMesh Strip(int count, float y, bool sixteenBit)
+{
+    TestSubMesh strip;
+    for (int v = 0; v < count; ++v)
+    {
+        strip.positions.insert(strip.positions.end(), {float(v), y + float(v % 2), 0.0f});
+        strip.normals.insert(strip.normals.end(), {0.0f, 0.0f, 1.0f});
+        strip.uvs.insert(strip.uvs.end(), {float(v) / count, y});
+    }
+    for (int t = 0; t + 2 < count; ++t)
+        strip.indices.insert(strip.indices.end(), {uint32_t(t), uint32_t(t + 1), uint32_t(t + 2)});
+    strip.sixteenBitIndices = sixteenBit;
+    return strip;
+}
+
+std::vector<uint32_t> DynamicIndices(const SkinnedMesh& skin, unsigned short subMesh)
+{
+    const Ogre::IndexData* data = skin.dynamicMesh->getSubMesh(subMesh)->indexData;
+    EXPECT_EQ(data->indexBuffer->getType(), Ogre::HardwareIndexBuffer::IT_32BIT);
+    std::vector<uint32_t> indices(data->indexCount);
+    data->indexBuffer->readData(0, indices.size() * 4, indices.data());
+    return indices;
+}
+
+// Two terminals side by side along x, spacing 10, linked; returns the built body.
+std::unique_ptr<Physics::Body> TwoTerminalBody()
+{
+    auto body = std::make_unique<Physics::Body>();
+    body->terminalSpacing = Physics::Vector3(10, 10, 10);
+    body->SetDimensions(2, 1, 1);
+    body->terminalGrid[0][0][0] = body->terminalGrid[1][0][0] = true;
+    body->Build();
+    return body;
+}
+}
+
+TEST(SkinnedMesh, CopiesEverySubMeshIntoOneVertexArrayInBufferLayout)
+{
+    Ogre::MeshPtr source = BuildTestMesh("two submeshes", {Strip(100, 0, true), Strip(50, 5, false)});
+    SkinnedMesh skin;
+    skin.Build("Object skin", source);
+
+    ASSERT_EQ(skin.vertices.size(), 150u);
+    ASSERT_EQ(skin.subMeshes.size(), 2u);
+    EXPECT_EQ(skin.subMeshes[1].vertexData, skin.vertexArray + 1000);
+    EXPECT_EQ(skin.vertices[100].position, skin.vertexArray + 1000);
+    EXPECT_EQ(skin.vertices[100].normal, skin.vertexArray + 1003);
+    EXPECT_EQ(skin.vertices[100].colour, skin.vertexArray + 1006);
+    EXPECT_EQ(skin.subMeshes[0].triangleCount, 98);
+    EXPECT_EQ(skin.subMeshes[1].triangleCount, 48);
+    ASSERT_EQ(skin.triangles.size(), 146u);
+    EXPECT_EQ(skin.triangles[97].vertexOffset, 0);
+    EXPECT_EQ(skin.triangles[98].vertexOffset, 100);
+    EXPECT_EQ(skin.subMeshes[1].indexData, skin.triangleIndexArray + 3 * 98);
+
+    // Vertex 3 of the second submesh: position (3, 6, 0), normal +z, white, in its slice.
+    const float* entry = skin.vertexArray + 10 * 103;
+    const float expected[10] = {3, 6, 0, 0, 0, 1, 1, 1, 1, 1};
+    for (int n = 0; n < 10; ++n)
+        EXPECT_EQ(entry[n], expected[n]) << n;
+    EXPECT_EQ(skin.vertices[103].restPosition, Physics::Vector3(3, 6, 0));
+    EXPECT_EQ(skin.vertices[103].restNormal, Physics::Vector3(0, 0, 1));
+    // The triangle indices stay relative to their submesh.
+    EXPECT_EQ(&skin.Corner(skin.triangles[98], 2), &skin.vertices[102]);
+
+    // Both source index widths arrive as the same values in 32-bit buffers.
+    std::vector<uint32_t> first = DynamicIndices(skin, 0), second = DynamicIndices(skin, 1);
+    EXPECT_EQ(first, Strip(100, 0, true).indices);
+    EXPECT_EQ(second, Strip(50, 5, false).indices);
+
+    // Vertex buffer 0: position, normal and a 4-float colour in 40 bytes; texture set 0 in buffer 1.
+    const Ogre::VertexData* data = skin.dynamicMesh->getSubMesh(1)->vertexData;
+    EXPECT_EQ(data->vertexBufferBinding->getBuffer(0)->getVertexSize(), 40u);
+    const Ogre::VertexElement* colour = data->vertexDeclaration->findElementBySemantic(Ogre::VES_DIFFUSE);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->getOffset(), 24u);
+    EXPECT_EQ(colour->getType(), Ogre::VET_FLOAT4);
+    float uv[2];
+    data->vertexBufferBinding->getBuffer(1)->readData(3 * 8, 8, uv);
+    EXPECT_EQ(uv[0], 3.0f / 50);
+    EXPECT_EQ(uv[1], 5.0f);
+    EXPECT_EQ(skin.dynamicMesh->getName(), "Object skin dynamic mesh");
+    EXPECT_EQ(skin.dynamicMesh->getBounds().getMaximum(), Ogre::Vector3(9999, 9999, 9999));
+}
+
+TEST(SkinnedMesh, DuplicateOfIsTheLatestEarlierVertexAtExactlyTheSamePlace)
+{
+    TestSubMesh seam;
+    // Vertices 0, 2 and 3 share a place; 1 differs; 4 is -0 in x, which equals +0.
+    const float places[5][3] = {{1, 2, 3}, {1, 2, 3.0001f}, {1, 2, 3}, {1, 2, 3}, {-0.0f, 0, 0}};
+    for (const auto& p : places)
+    {
+        seam.positions.insert(seam.positions.end(), p, p + 3);
+        seam.normals.insert(seam.normals.end(), {0, 1, 0});
+        seam.uvs.insert(seam.uvs.end(), {0, 0});
+    }
+    seam.positions.insert(seam.positions.end(), {0, 0, 0});
+    seam.normals.insert(seam.normals.end(), {1, 0, 0});
+    seam.uvs.insert(seam.uvs.end(), {0, 0});
+    seam.indices = {0, 1, 2, 3, 4, 5};
+    SkinnedMesh skin;
+    skin.Build("Object seam", BuildTestMesh("seam mesh", {seam}));
+
+    std::vector<SkinVertex>& v = skin.vertices;
+    EXPECT_EQ(v[0].duplicateOf, &v[0]);
+    EXPECT_EQ(v[1].duplicateOf, &v[1]);
+    EXPECT_EQ(v[2].duplicateOf, &v[0]);
+    EXPECT_EQ(v[3].duplicateOf, &v[2]);
+    EXPECT_EQ(v[4].duplicateOf, &v[4]);
+    EXPECT_EQ(v[5].duplicateOf, &v[4]);
+}
+
+TEST(SkinnedMesh, WeldedSeamTakesItsTwinsPositionAndNormalUntilTheLinkIsCut)
+{
+    TestSubMesh seam;
+    seam.positions = {4, 0, 0, 4, 0, 0, 6, 0, 0};
+    seam.normals = {0, 1, 0, 1, 0, 0, 0, 0, 1};
+    seam.uvs = {0, 0, 1, 0, 0, 1};
+    seam.indices = {0, 1, 2};
+    Ogre::MeshPtr mesh = BuildTestMesh("weld mesh", {seam});
+    SkinnedMesh skin;
+    skin.Build("Object weld", mesh);
+    auto body = TwoTerminalBody();
+    std::vector<SkinVertex>& v = skin.vertices;
+    // Vertex 0 follows the left terminal, its twin the right one.
+    for (SkinVertex& vertex : v)
+        vertex.localPosition = vertex.restPosition - Physics::Vector3(4, 0, 0);
+    v[0].terminal = &body->terminals[0];
+    v[1].terminal = &body->terminals[1];
+    v[2].terminal = &body->terminals[1];
+    body->terminals[1].region->translation += Physics::Vector3(0, 3, 0);
+
+    for (SkinVertex& vertex : v)
+        vertex.Update();
+    EXPECT_EQ(ToPhysicsVector(v[1].position), ToPhysicsVector(v[0].position));
+    EXPECT_EQ(ToPhysicsVector(v[1].normal), Physics::Vector3(0, 1, 0));
+
+    Physics::Terminal& left = body->terminals[0];
+    Physics::Terminal& right = body->terminals[1];
+    left.neighbor[Physics::kPlusX] = right.neighbor[Physics::kMinusX] = nullptr;
+    left.broken = right.broken = true;
+    for (SkinVertex& vertex : v)
+        vertex.Update();
+    EXPECT_EQ(ToPhysicsVector(v[1].normal), Physics::Vector3(1, 0, 0));
+    EXPECT_NEAR(v[1].position[1] - v[0].position[1], 3.0f, 1e-5);
+}
+
+TEST(SkinnedMesh, TearTintGrowsTowardsTheLostNeighbour)
+{
+    auto body = TwoTerminalBody();
+    Physics::Terminal& left = body->terminals[0];
+    Physics::Terminal& right = body->terminals[1];
+    left.neighbor[Physics::kPlusX] = right.neighbor[Physics::kMinusX] = nullptr;
+    left.broken = right.broken = true;
+
+    struct Case
+    {
+        Physics::Terminal* terminal;
+        Physics::Vector3 offset;  // from the terminal's rest position
+        float green;
+    };
+    const Case cases[] = {
+        {&left, {5, 0, 0}, 0.0f},     // on the half-way plane towards the lost neighbour
+        {&left, {2.5, 0, 0}, 0.5f},   // a quarter spacing towards it
+        {&left, {0, 0, 0}, 1.0f},     // at the terminal
+        {&left, {9, 0, 0}, 0.0f},     // beyond the plane: limited to full red
+        {&left, {-5, 4, 4}, 1.0f},    // away from the tear
+        {&right, {-2.5, 0, 0}, 0.5f}, // the other end, towards -x
+    };
+    for (const Case& c : cases)
+    {
+        float floats[10] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+        SkinVertex vertex{floats, floats + 3, floats + 6, {}, {0, 1, 0}, c.terminal->restPosition + c.offset, nullptr, c.terminal};
+        vertex.duplicateOf = &vertex;
+        vertex.Update();
+        EXPECT_EQ(floats[6], 1.0f);
+        EXPECT_FLOAT_EQ(floats[7], c.green) << c.offset.x;
+        EXPECT_FLOAT_EQ(floats[8], c.green) << c.offset.x;
+        EXPECT_EQ(floats[9], 1.0f);
+    }
+
+    // An intact terminal keeps whatever colour the vertex had.
+    auto intact = TwoTerminalBody();
+    float floats[10] = {0, 0, 0, 0, 0, 0, 0.25f, 0.5f, 0.75f, 1};
+    SkinVertex vertex{floats, floats + 3, floats + 6, {}, {0, 1, 0}, {5, 0, 0}, nullptr, &intact->terminals[0]};
+    vertex.duplicateOf = &vertex;
+    vertex.Update();
+    EXPECT_EQ(floats[6], 0.25f);
+    EXPECT_EQ(floats[7], 0.5f);
+}
+
+TEST(SkinnedMesh, RigidMoveOfTheBodyMovesEveryVertexAlikeAndUploadsIt)
+{
+    Ogre::MeshPtr mesh = BuildTestMesh("move box", {BoxSubMesh({0, 0, 0}, {10, 10, 10})});
+    MeshRenderer renderer;
+    renderer.Setup("Object move", mesh, TestSceneManager());
+    auto body = std::make_unique<Physics::Body>();
+    body->terminalSpacing = Physics::Vector3(10, 10, 10);
+    body->SetDimensions(2, 2, 2);
+    for (int n = 0; n < 8; ++n)
+        body->terminalGrid[n / 4][(n / 2) % 2][n % 2] = true;
+    body->Build();
+    renderer.BindToBody(body.get());
+    for (Physics::Region& region : body->regions)
+        region.translation += Physics::Vector3(100, 0, 0);
+    renderer.Render();
+
+    std::vector<float> uploaded(24 * 10);
+    renderer.skin.dynamicMesh->getSubMesh(0)->vertexData->vertexBufferBinding->getBuffer(0)->readData(
+        0, uploaded.size() * 4, uploaded.data());
+    for (size_t v = 0; v < renderer.skin.vertices.size(); ++v)
+    {
+        const SkinVertex& vertex = renderer.skin.vertices[v];
+        Physics::Vector3 moved = ToPhysicsVector(&uploaded[10 * v]) - vertex.restPosition;
+        Physics::Vector3 normal = ToPhysicsVector(&uploaded[10 * v + 3]);
+        // Welded corners show the normal of the first vertex at their place.
+        const SkinVertex* first = &vertex;
+        while (first->duplicateOf != first)
+            first = first->duplicateOf;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(moved[axis], axis == 0 ? 100.0 : 0.0, 1e-4) << v;
+            EXPECT_NEAR(normal[axis], first->restNormal[axis], 1e-6) << v;
+        }
+    }
+}
+
+TEST(SkinnedMesh, BindingFailsWithTheCacheMessageWhenAVertexFindsNoTerminal)
+{
+    Ogre::MeshPtr mesh = BuildTestMesh("bind box", {BoxSubMesh({0, 0, 0}, {10, 10, 10})});
+    MeshRenderer renderer;
+    renderer.Setup("Object bind", mesh, TestSceneManager());
+    auto body = std::make_unique<Physics::Body>();
+    body->SetDimensions(2, 2, 2);
+    body->terminalGrid[0][0][0] = true;  // only one corner of eight
+    body->Build();
+    try
+    {
+        renderer.BindToBody(body.get());
+        FAIL() << "no exception";
+    }
+    catch (const PhysicsException& e)
+    {
+        EXPECT_STREQ(e.what(), "Error connecting 3D mesh to physics blueprint. Cache file may be corrupt! Try deleting "
+                               "it (it's the _cache.mbc file in your working directory).");
+    }
+    // The first vertex lies at (10, 0, 10): no terminal there, so nothing was bound.
+    EXPECT_EQ(renderer.skin.vertices[0].terminal, nullptr);
+}
+
+TEST(SkinnedMesh, RayCrossingsCountASharedEdgeOnce)
+{
+    // Two triangles of a square in the plane z = 0 sharing the diagonal from (0,0) to (2,2).
+    TestSubMesh square;
+    square.positions = {0, 0, 0, 2, 0, 0, 2, 2, 0, 0, 2, 0};
+    square.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    square.uvs = {0, 0, 1, 0, 1, 1, 0, 1};
+    square.indices = {0, 1, 2, 0, 2, 3};
+    SkinnedMesh skin;
+    skin.Build("Object square", BuildTestMesh("square mesh", {square}));
+
+    struct Case
+    {
+        Ogre::Vector3 origin, direction;
+        int crossings;
+    };
+    const Case cases[] = {
+        {{1, 1, -1}, {0, 0, 1}, 1},         // through the shared diagonal: both triangles, one point
+        {{1.5f, 0.5f, -1}, {0, 0, 1}, 1},   // inside one triangle, from below (back face)
+        {{0.5f, 1.5f, 1}, {0, 0, -1}, 1},   // inside the other, from above (front face)
+        {{3, 3, -1}, {0, 0, 1}, 0},         // beside the square
+        {{1, 1, 1}, {0, 0, 1}, 0},          // pointing away
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(skin.CountRayCrossings(c.origin, c.direction), c.crossings) << c.origin;
+
+    // Distinct hit points count separately: a second square above the first.
+    TestSubMesh stacked = square;
+    for (int v = 0; v < 4; ++v)
+        stacked.positions[3 * v + 2] = 1;
+    SkinnedMesh two;
+    two.Build("Object stacked", BuildTestMesh("stacked mesh", {square, stacked}));
+    EXPECT_EQ(two.CountRayCrossings({1.5f, 0.5f, -1}, {0, 0, 1}), 2);
+}
