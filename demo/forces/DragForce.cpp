@@ -1,0 +1,186 @@
+#include "DragForce.h"
+
+#include <CEGUI/CEGUI.h>
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreMaterial.h>
+#include <OgreMatrix3.h>
+#include <OgrePass.h>
+#include <OgreRay.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
+
+#include "Body.h"
+#include "ForceGeometry.h"
+#include "PushRay.h"
+#include "Terminal.h"
+#include "World.h"
+#include "input/InputHandler.h"
+
+namespace
+{
+
+// Shorter springs than this have no direction to point in; the spring is hidden instead of
+// dividing its texture height by a vanishing length.
+constexpr float kShortestSpring = 1e-3f;
+
+Ogre::TextureUnitState* FirstTextureUnit(Ogre::Entity* entity)
+{
+    const Ogre::MaterialPtr& material = entity->getSubEntity(0)->getMaterial();
+    if (!material || material->getNumTechniques() == 0)
+        return nullptr;
+    Ogre::Technique* technique = material->getTechnique(0);
+    if (technique->getNumPasses() == 0)
+        return nullptr;
+    Ogre::Pass* pass = technique->getPass(0);
+    if (pass->getNumTextureUnitStates() == 0)
+        return nullptr;
+    return pass->getTextureUnitState(0);
+}
+
+void SetGuiCursorVisible(bool visible)
+{
+    // The GUI is absent when the force runs without a window (tests).
+    CEGUI::System* gui = CEGUI::System::getSingletonPtr();
+    if (!gui)
+        return;
+    CEGUI::MouseCursor& cursor = gui->getDefaultGUIContext().getMouseCursor();
+    if (visible)
+        cursor.show();
+    else
+        cursor.hide();
+}
+
+Ogre::Vector3 ToOgre(const Physics::Vector3& v)
+{
+    return Ogre::Vector3(static_cast<float>(v.x), static_cast<float>(v.y),
+                         static_cast<float>(v.z));
+}
+
+}  // namespace
+
+void DragForce::Initialize(Physics::World* world, Ogre::Camera* camera,
+                           Ogre::SceneManager* sceneManager, InputHandler* inputHandler)
+{
+    mWorld = world;
+    mCamera = camera;
+    mInputHandler = inputHandler;
+
+    Ogre::SceneNode* root = sceneManager->getRootSceneNode();
+    mGrabKnob = sceneManager->createEntity("Grab knob", "dragknob.mesh");
+    mGrabKnob->getSubEntity(0)->setMaterialName("GrabKnobSurface");
+    mGrabKnobNode = root->createChildSceneNode();
+    mGrabKnobNode->attachObject(mGrabKnob);
+
+    mDragKnob = sceneManager->createEntity("Drag knob", "dragknob.mesh");
+    mDragKnobNode = root->createChildSceneNode();
+    mDragKnobNode->attachObject(mDragKnob);
+
+    mSpring = sceneManager->createEntity("Drag spring", "spring.mesh");
+    // The spring is scaled along its length; the renderer renormalises the normals of scaled
+    // entities by itself, so nothing needs switching on here.
+    mSpringNode = root->createChildSceneNode();
+    mSpringNode->attachObject(mSpring);
+
+    if (Ogre::TextureUnitState* unit = FirstTextureUnit(mSpring))
+    {
+        const std::pair<size_t, size_t> size = unit->getTextureDimensions();
+        if (size.second > 0)
+            mSpringTextureHeight = static_cast<double>(size.second);
+    }
+    HideMarkers();
+}
+
+void DragForce::HideMarkers()
+{
+    mGrabKnobNode->setVisible(false, true);
+    mDragKnobNode->setVisible(false, true);
+    mSpringNode->setVisible(false, true);
+}
+
+void DragForce::Update()
+{
+    if (!mInputHandler->mMouseDown[1])
+        mGrabbedTerminal = nullptr;
+
+    if (mInputHandler->mMousePressed[1])
+    {
+        Physics::Vector3 a, b;
+        MouseRaySegment(mCamera, *mInputHandler, &a, &b);
+        const Ogre::Vector3 c = mCamera->getDerivedPosition();
+        const ForceGeometry::Grab grab =
+            ForceGeometry::PickTerminal(mWorld->bodies, a, b, Physics::Vector3(c.x, c.y, c.z));
+        mGrabbedTerminal = grab.terminal;
+        if (grab.terminal)
+        {
+            mGrabbedBody = grab.body;
+            mGrabDistance = grab.distance;
+            mGrabKnobNode->setVisible(true, true);
+            SetGuiCursorVisible(false);
+        }
+    }
+
+    if (mGrabbedTerminal)
+    {
+        MoveAndFaceCamera(mGrabKnobNode, ToOgre(mGrabbedTerminal->position));
+        mGrabKnobNode->setVisible(true, true);
+    }
+    else
+    {
+        HideMarkers();
+        SetGuiCursorVisible(true);
+    }
+}
+
+void DragForce::Apply(Physics::Body* body)
+{
+    if (body != mGrabbedBody || !mGrabbedTerminal)
+        return;
+
+    const Ogre::Ray ray = mCamera->getCameraToViewportRay(mInputHandler->mMousePosition.x,
+                                                          mInputHandler->mMousePosition.y);
+    const Ogre::Vector3 dragPoint = ray.getOrigin() + ray.getDirection().normalisedCopy() *
+                                                          static_cast<float>(mGrabDistance);
+    const Ogre::Vector3 before = ToOgre(mGrabbedTerminal->position);
+    mGrabbedTerminal->displacement +=
+        Physics::Vector3(dragPoint.x, dragPoint.y, dragPoint.z) - mGrabbedTerminal->position;
+
+    MoveAndFaceCamera(mDragKnobNode, dragPoint);
+    mDragKnobNode->setVisible(true, true);
+    ShowSpring(dragPoint, before);
+}
+
+void DragForce::ShowSpring(const Ogre::Vector3& dragPoint, const Ogre::Vector3& terminal)
+{
+    const Ogre::Vector3 s = terminal - dragPoint;
+    const float length = s.length();
+    if (length < kShortestSpring)
+    {
+        // The two knobs coincide and already show the grab.
+        mSpringNode->setVisible(false, true);
+        return;
+    }
+    if (Ogre::TextureUnitState* unit = FirstTextureUnit(mSpring))
+        unit->setTextureScale(1.0f, static_cast<float>(mSpringTextureHeight / length));
+    mSpringNode->setPosition(dragPoint);
+    mSpringNode->setScale(1.0f, length, 1.0f);
+    mSpringNode->setOrientation(Ogre::Vector3::UNIT_Y.getRotationTo(s));
+    mSpringNode->setVisible(true, true);
+}
+
+void DragForce::MoveAndFaceCamera(Ogre::SceneNode* node, const Ogre::Vector3& p)
+{
+    const Ogre::Vector3 yAxis = mCamera->getDerivedOrientation().yAxis();
+    const Ogre::Vector3 d = (mCamera->getDerivedPosition() - p).normalisedCopy();
+    // Neither product is normalised again: with the camera's up axis square to the view
+    // direction both already have unit length.
+    const Ogre::Vector3 r = yAxis.crossProduct(d);
+    const Ogre::Vector3 u = d.crossProduct(r);
+    Ogre::Matrix3 m;
+    m.FromAxes(r, u, d);
+    node->setPosition(p);
+    node->setOrientation(Ogre::Quaternion(m));
+}

@@ -1,0 +1,98 @@
+#include "PachinkoSlicers.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <OgreEntity.h>
+#include <OgreSceneManager.h>
+#include <OgreStaticGeometry.h>
+
+#include "Body.h"
+#include "DemoBase.h"
+#include "MeshBody.h"
+#include "Terminal.h"
+
+namespace
+{
+// 175 * sqrt(3) / 2: blades of adjacent rows form equilateral triangles.
+const double kRowSpacing = std::sqrt(22968.75);
+constexpr double kRegionCountExponent = 0.15;
+}  // namespace
+
+PachinkoSlicers::PachinkoSlicers() = default;
+
+void PachinkoSlicers::SetBoard(double width, double height, double depth)
+{
+    mLayout = ForceGeometry::MakeBoardLayout(kSpacing, kRowSpacing, kSideWallMargin, width,
+                                             height, depth);
+}
+
+void PachinkoSlicers::Initialize(DemoBase* demo, Ogre::SceneManager* sceneManager, double width,
+                                 double height, double depth)
+{
+    mDemo = demo;
+    SetBoard(width, height, depth);
+    mStaticGeometry = sceneManager->createStaticGeometry("Pachinko slicers static geometry");
+    Ogre::Entity* blade = sceneManager->createEntity("Blade", "blades.mesh");
+    const Ogre::Vector3 scale(2.0f * ForceGeometry::kObstacleRadius,
+                              2.0f * ForceGeometry::kObstacleRadius,
+                              static_cast<float>(mLayout.depth));
+    for (const Physics::Vector3& c : ForceGeometry::ObstacleCentres(mLayout))
+        mStaticGeometry->addEntity(blade, Ogre::Vector3(c.x, c.y, c.z),
+                                   Ogre::Quaternion::IDENTITY, scale);
+    mStaticGeometry->build();
+}
+
+bool PachinkoSlicers::HasFallenOut(const Physics::Body& body) const
+{
+    const int total = static_cast<int>(body.terminalList.size());
+    if (total == 0)
+        return false;
+    const int below = ForceGeometry::CountBelow(body, mLayout.BottomLine());
+    return static_cast<double>(below) / total > kRespawnFraction;
+}
+
+void PachinkoSlicers::Apply(Physics::Body* body)
+{
+    if (mDemo && HasFallenOut(*body))
+    {
+        for (MeshBody* meshBody : mDemo->mMeshBodies)
+        {
+            if (meshBody->body != body)
+                continue;
+            const int first = std::rand();
+            const int second = std::rand();
+            const ForceGeometry::RespawnPose pose =
+                ForceGeometry::MakeRespawnPose(mLayout, first, second);
+            meshBody->Reload(Physics::Vector3(pose.x, pose.y, 0.0),
+                             Ogre::Quaternion(Ogre::Radian(pose.angle), Ogre::Vector3::NEGATIVE_UNIT_Z));
+        }
+    }
+    ApplyContacts(*body);
+}
+
+void PachinkoSlicers::ApplyContacts(Physics::Body& body) const
+{
+    const double r = 0.5 * body.terminalSpacing.x + ForceGeometry::kObstacleRadius;
+    for (Physics::Terminal* t : body.terminalList)
+    {
+        t->displacement += ForceGeometry::WallCorrection(mLayout, t->position);
+        const double x = t->position.x, y = t->position.y;
+        if (!mLayout.InContactZone(y))
+            continue;
+        const ForceGeometry::NearestObstacle blade =
+            ForceGeometry::FindNearestObstacle(mLayout, x, y);
+        if (!blade.onBoard)
+            continue;
+        double cx = 0.0, cy = 0.0;
+        if (!ForceGeometry::ObstacleCorrection(blade.x, blade.y, x, y, r, &cx, &cy))
+            continue;
+        const Physics::Vector3 p = Physics::Vector3(cx, cy, 0.0) *
+                                   std::pow(static_cast<double>(t->regionCount), kRegionCountExponent);
+        t->displacement += p;
+        // The blade slices through the lattice: the struck terminal takes its neighbours along.
+        for (Physics::Terminal* n : t->neighbor)
+            if (n)
+                n->displacement += p * 0.5;
+    }
+}

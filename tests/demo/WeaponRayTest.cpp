@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "ForceTestBodies.h"
+#include "forces/ForceGeometry.h"
+
+using Physics::Vector3;
+
+namespace
+{
+
+// A 5 x 5 x 1 lattice of spacing 10 in the x-y plane with generous fracture limits of its own,
+// cut by a weapon ray along z through (25, 20): the terminals (2, 2) and (3, 2) lie 5 units to
+// either side of it.
+struct WeaponFixture : ::testing::Test
+{
+    const force_test::FractureSettings own{0.5, 1.5, 6.5};
+    std::unique_ptr<Physics::Body> body = force_test::MakeBlock(5, 5, 1, 10.0, Vector3(), own);
+    const Vector3 a{25, 20, -1000};
+    const Vector3 b{25, 20, 4000};
+
+    Physics::Terminal* At(int i, int j) { return body->TerminalAt(i, j, 0); }
+};
+
+}  // namespace
+
+TEST_F(WeaponFixture, CutsTheLinksThePushWouldTearAndRestoresTheBodysLimits)
+{
+    ForceGeometry::CutAlongSegment(*body, a, b);
+
+    EXPECT_EQ(body->restLengthMultMin, own.restLengthMultMin);
+    EXPECT_EQ(body->restLengthMultMax, own.restLengthMultMax);
+    EXPECT_EQ(body->angleDifMax, own.angleDifMax);
+
+    // (2, 2) tested as if at x = 15: its +x link is stretched to 1.5 x rest, beyond the weapon's
+    // 1.15 (though not beyond the body's own 1.5). (3, 2) tested at x = 35: its +x link is
+    // squeezed to 0.5 x rest, below the weapon's 0.85.
+    EXPECT_EQ(At(2, 2)->neighbor[Physics::kPlusX], nullptr);
+    EXPECT_EQ(At(3, 2)->neighbor[Physics::kMinusX], nullptr);
+    EXPECT_EQ(At(3, 2)->neighbor[Physics::kPlusX], nullptr);
+    EXPECT_EQ(At(4, 2)->neighbor[Physics::kMinusX], nullptr);
+    EXPECT_TRUE(At(2, 2)->broken && At(3, 2)->broken && At(4, 2)->broken);
+
+    // Every other link of the lattice is intact, also the diagonal-free ones next to the ray.
+    int cut = 0;
+    for (const Physics::Terminal& t : body->terminals)
+        for (int d = 0; d < Physics::kDirectionCount; ++d)
+            if (t.hadNeighbor[d] && !t.neighbor[d])
+                ++cut;
+    EXPECT_EQ(cut, 4);   // two links, each seen from both ends
+
+    // The struck terminals are displaced by twice their correction; positions stay put.
+    EXPECT_EQ(At(2, 2)->displacement, Vector3(-10, 0, 0));
+    EXPECT_EQ(At(3, 2)->displacement, Vector3(10, 0, 0));
+    EXPECT_EQ(At(2, 2)->position, Vector3(20, 20, 0));
+    EXPECT_EQ(At(3, 2)->position, Vector3(30, 20, 0));
+    EXPECT_EQ(At(1, 2)->displacement, Vector3(0, 0, 0));
+}
+
+TEST_F(WeaponFixture, BodysOwnLimitsWouldHaveKeptThoseLinks)
+{
+    // The same offsets under the body's own limits tear nothing: the cut is the weapon's doing.
+    At(2, 2)->position.x -= 5;
+    EXPECT_FALSE(At(2, 2)->DoBreakage());
+    At(2, 2)->position.x += 5;
+    At(3, 2)->position.x += 5;
+    EXPECT_FALSE(At(3, 2)->DoBreakage());
+}
+
+TEST_F(WeaponFixture, ARayMissingTheBodyCutsNothing)
+{
+    ForceGeometry::CutAlongSegment(*body, Vector3(25, 80, -1000), Vector3(25, 80, 4000));
+    for (const Physics::Terminal& t : body->terminals)
+    {
+        EXPECT_FALSE(t.broken);
+        EXPECT_EQ(t.displacement, Vector3(0, 0, 0));
+    }
+    EXPECT_EQ(body->restLengthMultMax, own.restLengthMultMax);
+}
+
+TEST(WeaponRay, PushOnlyRadiusIsNineteenTenthsOfASpacing)
+{
+    // On bodies that do not fracture the weapon only pushes, with its thinner radius.
+    auto body = force_test::MakeLooseTerminals({Vector3(0, 18, 0), Vector3(0, 19, 0)}, 10.0);
+    ForceGeometry::PushAwayFromSegment(*body, Vector3(-100, 0, 0), Vector3(4900, 0, 0),
+                                       ForceGeometry::kWeaponPushRadiusFactor * 10.0);
+    EXPECT_NEAR(body->terminals[0].displacement.y, 1.0, 1e-12);
+    EXPECT_EQ(body->terminals[1].displacement, Vector3(0, 0, 0));
+}
