@@ -28,10 +28,13 @@ public:
     // collisions; per body displacements, shape matching and fracture.
     void Update();
 
+    // The collision pass of a step: pushes overlapping terminals of colliding bodies apart
+    // by queueing half the overlap each in their displacement; moves no position.
+    void CollideTerminals();
+
 private:
     void UpdateForces();
     void PredictAndApplyForces(Body* body);
-    void CollideTerminals();
     void CollideTerminal(Terminal* t);
     void SolveBody(Body* body);
 };

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Body.h"
+#include "EngineTestSupport.h"
+#include "Fracture.h"
+#include "World.h"
+
+using EngineTest::MakeBody;
+using Physics::Body;
+using Physics::Matrix3;
+using Physics::Terminal;
+using Physics::Vector3;
+
+namespace {
+
+std::unique_ptr<Body> FracturingBody(int w, int h, int d, double min, double max, double angle) {
+    auto body = std::make_unique<Body>();
+    body->SetDimensions(w, h, d);
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < h; ++j)
+            for (int k = 0; k < d; ++k) body->terminalGrid[i][j][k] = true;
+    body->neighborhoodWidth = 1;
+    body->restLengthMultMin = min;
+    body->restLengthMultMax = max;
+    body->angleDifMax = angle;
+    body->Build();
+    return body;
+}
+
+}  // namespace
+
+TEST(Fracture, LengthLimitsAreStrict) {
+    struct Case { double length; bool breaks; };
+    const Case cases[] = {{10, false}, {14.9, false}, {15, false}, {15.000001, true}, {40, true},
+                          {5, false},  {4.999999, true}, {0, true}};
+    for (const Case& c : cases) {
+        auto body = FracturingBody(2, 1, 1, 0.5, 1.5, 6.5);
+        Terminal* a = body->TerminalAt(0, 0, 0);
+        Terminal* b = body->TerminalAt(1, 0, 0);
+        b->position = a->position + Vector3(c.length, 0, 0);
+        EXPECT_EQ(Physics::ShouldBreak(a, b), c.breaks) << c.length;
+        EXPECT_EQ(a->DoBreakage(), c.breaks) << c.length;
+        EXPECT_EQ(a->neighbor[Physics::kPlusX] == nullptr, c.breaks);
+    }
+}
+
+TEST(Fracture, NothingBreaksWithAllSettingsZero) {
+    auto body = FracturingBody(2, 2, 1, 0, 0, 0);
+    EXPECT_FALSE(body->fracturing);
+    body->fracturing = true;  // left on by hand: the zero settings still switch it off
+    for (Terminal& t : body->terminals) t.position = t.position * 5.0;
+    body->Fracture();
+    for (Terminal& t : body->terminals) {
+        EXPECT_FALSE(t.DoBreakage());
+        EXPECT_FALSE(t.broken);
+    }
+    EXPECT_NE(body->TerminalAt(0, 0, 0)->neighbor[Physics::kPlusX], nullptr);
+}
+
+TEST(Fracture, CutUpdatesBothEndsButNotHadNeighbor) {
+    auto body = FracturingBody(4, 3, 3, 0.5, 1.5, 6.5);
+    Terminal* t = body->TerminalAt(1, 1, 1);
+    Terminal* u = body->TerminalAt(2, 1, 1);
+    u->position.x += 20;
+    EXPECT_TRUE(t->DoBreakage());
+    EXPECT_EQ(t->neighbor[Physics::kPlusX], nullptr);
+    EXPECT_EQ(u->neighbor[Physics::kMinusX], nullptr);
+    EXPECT_TRUE(t->broken);
+    EXPECT_TRUE(u->broken);
+    EXPECT_EQ(t->axisRestLength.x, 10.0);
+    EXPECT_EQ(u->axisRestLength.x, 10.0);
+    EXPECT_EQ(t->axisRestLength.y, 20.0);  // other axes untouched
+    EXPECT_TRUE(t->hadNeighbor[Physics::kPlusX]);
+    EXPECT_TRUE(u->hadNeighbor[Physics::kMinusX]);
+    EXPECT_NE(t->neighbor[Physics::kPlusY], nullptr);
+    EXPECT_FALSE(t->DoBreakage());  // already cut: nothing left to break
+    EXPECT_FALSE(body->TerminalAt(0, 0, 0)->broken);
+}
+
+TEST(Fracture, OnePassCanCutAllSixLinksOfATerminal) {
+    auto body = FracturingBody(3, 3, 3, 0.5, 1.5, 6.5);
+    Terminal* centre = body->TerminalAt(1, 1, 1);
+    centre->position += Vector3(100, 100, 100);
+    body->Fracture();
+    for (int dir = 0; dir < 6; ++dir) EXPECT_EQ(centre->neighbor[dir], nullptr) << dir;
+    EXPECT_EQ(centre->axisRestLength, Vector3());
+    // Links between the other terminals survive.
+    EXPECT_EQ(body->TerminalAt(0, 0, 0)->neighbor[Physics::kPlusX], body->TerminalAt(1, 0, 0));
+}
+
+TEST(Fracture, AngleDifferenceOverSharedAxes) {
+    auto body = FracturingBody(3, 3, 3, 0.5, 1.5, 6.5);
+    Terminal* a = body->TerminalAt(1, 1, 1);
+    Terminal* b = body->TerminalAt(2, 1, 1);  // b has links on all three axes too
+    struct Case { const char* name; Matrix3 fa, fb; double expected; };
+    Matrix3 flippedX;
+    flippedX(0, 0) = -1;
+    Matrix3 turnedX;  // x column now along y
+    turnedX(0, 0) = 0; turnedX(1, 0) = 1;
+    const Case cases[] = {
+        {"same", Matrix3(), Matrix3(), 0.0},
+        {"same direction, different length", Matrix3() * 3.0, Matrix3(), 0.0},
+        {"x column reversed", flippedX, Matrix3(), 3.0 * 2.0 / 3.0},
+        {"x column turned 90 degrees", turnedX, Matrix3(), 3.0 * std::sqrt(2.0) / 3.0},
+        {"all reversed", Matrix3::ScaledIdentity(-1), Matrix3(), 6.0},
+    };
+    for (const Case& c : cases) {
+        a->deformationGradient = c.fa;
+        b->deformationGradient = c.fb;
+        EXPECT_NEAR(Physics::AngleDifference(a, b), c.expected, 1e-12) << c.name;
+        EXPECT_NEAR(Physics::AngleDifference(b, a), c.expected, 1e-12) << c.name;
+    }
+    // Only axes on which both have links count: without z links on one side, the z mismatch
+    // is ignored and the mean is over two axes.
+    a->deformationGradient = Matrix3::ScaledIdentity(-1);
+    b->deformationGradient = Matrix3();
+    b->axisRestLength.z = 0;
+    EXPECT_NEAR(Physics::AngleDifference(a, b), 6.0, 1e-12);
+    a->deformationGradient.SetColumn(0, Vector3(1, 0, 0));
+    EXPECT_NEAR(Physics::AngleDifference(a, b), 3.0 * 2.0 / 2.0, 1e-12);
+    b->axisRestLength = Vector3();
+    EXPECT_EQ(Physics::AngleDifference(a, b), 0.0);
+}
+
+TEST(Fracture, BendingBreaksByAngle) {
+    auto body = FracturingBody(2, 1, 1, 0.5, 1.5, 0.1);
+    Terminal* a = body->TerminalAt(0, 0, 0);
+    Terminal* b = body->TerminalAt(1, 0, 0);
+    b->deformationGradient.SetColumn(0, Vector3(0.8, 0.6, 0));  // chord about 0.63, times 3
+    EXPECT_TRUE(Physics::ShouldBreak(a, b));
+    body->angleDifMax = 2.0;
+    EXPECT_FALSE(Physics::ShouldBreak(a, b));
+}
+
+TEST(Fracture, IsReachableWalksGreedily) {
+    struct Cut { int i, j, dir; };
+    struct Case {
+        const char* name;
+        std::vector<Cut> cuts;
+        int from[2], to[2];
+        bool reachable;
+    };
+    const Case cases[] = {
+        {"intact diagonal", {}, {0, 0}, {2, 2}, true},
+        {"same terminal", {}, {1, 1}, {1, 1}, true},
+        {"backwards", {}, {2, 2}, {0, 1}, true},
+        {"cut beside the route", {{1, 1, Physics::kPlusX}}, {0, 0}, {2, 2}, true},
+        {"cut on the straight route", {{1, 0, Physics::kPlusX}}, {0, 0}, {2, 0}, false},
+        {"isolated target", {{2, 0, Physics::kMinusX}, {2, 0, Physics::kPlusY}}, {0, 2}, {2, 0}, false},
+    };
+    for (const Case& c : cases) {
+        auto body = FracturingBody(3, 3, 1, 0.5, 1.5, 6.5);
+        for (const Cut& cut : c.cuts) {
+            Terminal* t = body->TerminalAt(cut.i, cut.j, 0);
+            t->neighbor[cut.dir]->neighbor[Physics::Opposite(cut.dir)] = nullptr;
+            t->neighbor[cut.dir] = nullptr;
+        }
+        EXPECT_EQ(Physics::IsReachable(body->TerminalAt(c.from[0], c.from[1], 0),
+                                       body->TerminalAt(c.to[0], c.to[1], 0)),
+                  c.reachable)
+            << c.name;
+    }
+}
+
+namespace {
+
+// Pulls the first and last terminal of a body apart along x every step.
+class PullEnds : public Physics::EnvironmentForce {
+public:
+    void Apply(Body* body) override {
+        body->terminalList.front()->displacement.x -= 8;
+        body->terminalList.back()->displacement.x += 8;
+    }
+};
+
+}  // namespace
+
+TEST(Fracture, PulledBodyTearsAndItsPiecesSeparate) {
+    auto body = FracturingBody(6, 1, 1, 0.5, 1.5, 6.5);
+    Physics::World world;
+    PullEnds pull;
+    world.AddBody(body.get());
+    world.AddEnvironmentForce(&pull);
+    Terminal* first = body->terminalList.front();
+    Terminal* last = body->terminalList.back();
+    int steps = 0;
+    while (Physics::IsReachable(first, last) && steps < 50) {
+        world.Update();
+        ++steps;
+    }
+    ASSERT_FALSE(Physics::IsReachable(first, last)) << "never tore";
+    int brokenCount = 0;
+    for (const Terminal& t : body->terminals) brokenCount += t.broken;
+    EXPECT_GE(brokenCount, 2);
+    // Once torn, the pieces are no longer pulled back together.
+    double span = last->position.x - first->position.x;
+    for (int i = 0; i < 5; ++i) {
+        world.Update();
+        const double now = last->position.x - first->position.x;
+        EXPECT_GT(now, span + 10.0);
+        span = now;
+    }
+}

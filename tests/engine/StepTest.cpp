@@ -1,0 +1,140 @@
+// Whole-step properties: the step allocates nothing and is bit-for-bit repeatable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "Body.h"
+#include "EngineTestSupport.h"
+#include "World.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Every allocation of the test binary is counted; tests read the counter around a step.
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using EngineTest::MakeBody;
+using Physics::Body;
+using Physics::Vector3;
+
+namespace {
+
+// Two soft bodies, one in each solver mode, fall on a floor and onto each other, with
+// collisions and fracture on.
+struct Scene {
+    Physics::World world;
+    EngineTest::ConstantPush gravity{Vector3(0, -0.2, 0)};
+    EngineTest::FloorPlane floor{0.0};
+    std::unique_ptr<Body> a, b;
+
+    Scene() {
+        a = MakeFracturing(4, 4, 4, Vector3(0, 20, 0), false);
+        b = MakeFracturing(3, 3, 3, Vector3(12, 70, 5), true);
+        world.AddBody(a.get());
+        world.AddBody(b.get());
+        world.AddEnvironmentForce(&gravity);
+        world.AddEnvironmentForce(&floor);
+    }
+
+    static std::unique_ptr<Body> MakeFracturing(int w, int h, int d, Vector3 origin, bool full) {
+        auto body = std::make_unique<Body>();
+        body->SetDimensions(w, h, d);
+        for (int i = 0; i < w; ++i)
+            for (int j = 0; j < h; ++j)
+                for (int k = 0; k < d; ++k) body->terminalGrid[i][j][k] = true;
+        body->origin = origin;
+        body->neighborhoodWidth = 2;
+        body->fullShapeMatching = full;
+        body->restLengthMultMin = 0.7;
+        body->restLengthMultMax = 1.3;
+        body->angleDifMax = 1.0;
+        body->collisionsEnabled = true;
+        body->Build();
+        return body;
+    }
+
+    std::vector<double> State() const {
+        std::vector<double> s;
+        for (const Body* body : {a.get(), b.get()})
+            for (const Physics::Terminal& t : body->terminals) {
+                for (const Vector3& v : {t.position, t.previousPosition}) {
+                    s.push_back(v.x);
+                    s.push_back(v.y);
+                    s.push_back(v.z);
+                }
+                for (const Physics::Terminal* n : t.neighbor) s.push_back(n ? 1.0 : 0.0);
+            }
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(WorldStep, AllocatesNothing) {
+    Scene scene;
+    scene.world.Update();
+    const long before = gAllocations.load();
+    for (int step = 0; step < 50; ++step) scene.world.Update();
+    EXPECT_EQ(gAllocations.load() - before, 0);
+    // The counter itself works: building a body allocates.
+    auto probe = MakeBody(2, 2, 2);
+    EXPECT_GT(gAllocations.load() - before, 0);
+}
+
+TEST(WorldStep, RepeatsBitForBit) {
+    auto run = [] {
+        Scene scene;
+        for (int step = 0; step < 1000; ++step) scene.world.Update();
+        return scene.State();
+    };
+    const std::vector<double> first = run();
+    const std::vector<double> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(double)), 0);
+
+    // The scene did something worth repeating: the bodies fell onto the floor and stayed finite.
+    Scene fresh;
+    const std::vector<double> start = fresh.State();
+    EXPECT_NE(std::memcmp(first.data(), start.data(), first.size() * sizeof(double)), 0);
+    for (double v : first) ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(WorldStep, DroppedBodyComesToRestKeepingItsShape) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "least squares" : "averaged");
+        Physics::World world;
+        EngineTest::ConstantPush gravity(Vector3(0, -0.2, 0));
+        EngineTest::FloorPlane floor(0.0);
+        auto body = MakeBody(4, 4, 4, 2, Vector3(10, 10, 10), Vector3(0, 20, 0), nullptr, full);
+        world.AddBody(body.get());
+        world.AddEnvironmentForce(&gravity);
+        world.AddEnvironmentForce(&floor);
+        for (int step = 0; step < 600; ++step) world.Update();
+        double low = 1e9, high = -1e9, speed = 0;
+        for (const Physics::Terminal& t : body->terminals) {
+            low = std::min(low, t.position.y);
+            high = std::max(high, t.position.y);
+            speed = std::max(speed, (t.position - t.previousPosition).Length());
+        }
+        EXPECT_NEAR(low, 0.0, 1.5);         // resting on the floor
+        EXPECT_GT(high - low, 25.0);        // sagging a little under its weight, not flattened
+        EXPECT_LT(high - low, 30.5);
+        EXPECT_LT(speed, 0.05);             // and at rest
+    }
+}
