@@ -4,6 +4,9 @@
 
 #include "ForceTestBodies.h"
 #include "forces/ForceGeometry.h"
+#include "forces/PushRay.h"
+#include "forces/WeaponRay.h"
+#include "input/InputHandler.h"
 
 using Physics::Vector3;
 
@@ -74,4 +77,25 @@ TEST(PushRay, AccumulatesOnTopOfDisplacementsOtherForcesQueued)
     body->terminals[0].displacement = Vector3(0, -3, 0);
     ForceGeometry::PushAwayFromSegment(*body, Vector3(0, 0, 0), Vector3(5000, 0, 0), 29.0);
     ExpectNear(body->terminals[0].displacement, Vector3(0, 6, 0));
+}
+
+TEST(PushRay, NeitherRayActsWhileTheLeftButtonIsUp)
+{
+    // Nothing may even cast a ray then: the camera is absent here, so any use of it fails.
+    InputHandler input;
+    input.mMouseDown[1] = true;   // the drag button does not arm the rays
+    PushRay push;
+    WeaponRay weapon;
+    push.Initialize(nullptr, nullptr, &input);
+    weapon.Initialize(nullptr, nullptr, &input);
+    auto body = force_test::MakeBlock(3, 3, 3, 10.0, Vector3(), {0.85, 1.15, 1.5});
+
+    push.Apply(body.get());
+    weapon.Apply(body.get());
+
+    for (const Physics::Terminal& t : body->terminals)
+    {
+        EXPECT_EQ(t.displacement, Vector3(0, 0, 0));
+        EXPECT_FALSE(t.broken);
+    }
 }
