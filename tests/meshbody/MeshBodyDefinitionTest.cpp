@@ -87,3 +87,29 @@ TEST(MeshBodyDefinition, NeighbourhoodWidthLimitsAreAccepted)
         EXPECT_EQ(definition.neighborhoodWidth, width);
     }
 }
+
+TEST(MeshBodyDefinition, EveryShippedCreatureFileReads)
+{
+    struct Case
+    {
+        const char* file;
+        const char* mesh;
+        bool fractures;
+    };
+    const Case cases[] = {
+        {"cow.MB", "cow.mesh", false},
+        {"teddy.MB", "teddy.mesh", true},
+        {"armadillo.MB", "armadillo.mesh", true},
+        {"bunny.MB", "bunny.mesh", false},
+    };
+    for (const Case& c : cases)
+    {
+        TiXmlDocument document((std::string(BODIES_DIR) + "/" + c.file).c_str());
+        ASSERT_TRUE(document.LoadFile()) << c.file;
+        MeshBodyDefinition definition = ReadMeshBodyDefinition(document, c.file);
+        EXPECT_EQ(definition.mesh, c.mesh);
+        EXPECT_EQ(definition.hasFractureSettings, c.fractures);
+        if (c.fractures)
+            EXPECT_GT(definition.restLengthMultMax, 1.0) << c.file;  // a body at rest must not tear
+    }
+}
