@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's resource side without a window: meshes can be built, written
-// and read back (through shadow buffers) and images encoded, with no render
-// system at all.
+// and read back (through shadow buffers), material scripts compiled (textures
+// are named, not loaded) and images encoded, with no render system at all.
 
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 namespace Ogre
 {
 class DefaultHardwareBufferManager;
+class DefaultTextureManager;
 class LogManager;
 class Root;
 }
@@ -31,5 +32,6 @@ private:
     std::unique_ptr<Ogre::LogManager> logs;
     std::unique_ptr<Ogre::Root> root;
     std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<Ogre::DefaultTextureManager> textures;
 };
 }

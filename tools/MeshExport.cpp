@@ -12,10 +12,18 @@ namespace MediaTools
 {
 namespace
 {
+// Checked before anything is created, so a refused mesh leaves nothing behind.
+void CheckPart(const std::string& name, const MeshPart& part)
+{
+    if (part.vertices.empty() || part.indices.empty() || part.indices.size() % 3 != 0)
+        throw std::invalid_argument("mesh " + name + ": a part without whole triangles");
+    for (std::uint32_t index : part.indices)
+        if (index >= part.vertices.size())
+            throw std::invalid_argument("mesh " + name + ": a triangle uses a missing vertex");
+}
+
 void AddSubMesh(Ogre::Mesh& mesh, const MeshPart& part)
 {
-    if (part.vertices.empty() || part.indices.empty())
-        throw std::invalid_argument("mesh " + mesh.getName() + ": a part without triangles");
     Ogre::HardwareBufferManager& manager = Ogre::HardwareBufferManager::getSingleton();
 
     // A submesh keeps its material as a handle, and the file records the
@@ -51,9 +59,6 @@ void AddSubMesh(Ogre::Mesh& mesh, const MeshPart& part)
     vertexBuffer->writeData(0, vertexBuffer->getSizeInBytes(), packed.data(), true);
     sub->vertexData->vertexBufferBinding->setBinding(0, vertexBuffer);
 
-    for (std::uint32_t index : part.indices)
-        if (index >= vertexCount)
-            throw std::invalid_argument("mesh " + mesh.getName() + ": a triangle uses a missing vertex");
     // Every vertex number is below vertexCount, so 16 bits hold them all
     // exactly when there are at most 65536 vertices.
     const bool narrow = vertexCount <= 65536;
@@ -78,6 +83,10 @@ void AddSubMesh(Ogre::Mesh& mesh, const MeshPart& part)
 
 Ogre::MeshPtr BuildRenderMesh(const std::string& name, const std::vector<MeshPart>& parts)
 {
+    if (parts.empty())
+        throw std::invalid_argument("mesh " + name + ": no parts");
+    for (const MeshPart& part : parts)
+        CheckPart(name, part);
     Ogre::MeshPtr mesh =
         Ogre::MeshManager::getSingleton().createManual(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     for (const MeshPart& part : parts)

@@ -158,6 +158,22 @@ Picture SpringPicture()
     });
 }
 
+Vec3 cube_face_direction(int face, double s, double t)
+{
+    // The cube-map convention: each face's (s, t) axes as the sampler reads them.
+    const double sc = 2.0 * s - 1.0, tc = 2.0 * t - 1.0;
+    switch (face)
+    {
+    case 0: return {1.0, -tc, -sc};
+    case 1: return {-1.0, -tc, sc};
+    case 2: return {sc, 1.0, tc};
+    case 3: return {sc, -1.0, -tc};
+    case 4: return {sc, -tc, 1.0};
+    case 5: return {-sc, -tc, -1.0};
+    default: throw std::invalid_argument("a cube map has faces 0 to 5");
+    }
+}
+
 Picture SkyFacePicture(int face, int size)
 {
     if (face < 0 || face > 5)
@@ -166,20 +182,7 @@ Picture SkyFacePicture(int face, int size)
     const Colour horizon{0.72, 0.82, 0.92};
     const Colour ground{0.30, 0.32, 0.30};
     return paint(size, size, [&](double s, double t) {
-        // Direction through this texel for the face, as cube maps are sampled
-        // (s to the right, t downwards in the stored picture).
-        const double sc = 2.0 * s - 1.0, tc = 2.0 * t - 1.0;
-        Vec3 d;
-        switch (face)
-        {
-        case 0: d = {1.0, -tc, -sc}; break;
-        case 1: d = {-1.0, -tc, sc}; break;
-        case 2: d = {sc, 1.0, tc}; break;
-        case 3: d = {sc, -1.0, -tc}; break;
-        case 4: d = {sc, -tc, 1.0}; break;
-        default: d = {-sc, -tc, -1.0}; break;
-        }
-        d = normalised(d);
+        const Vec3 d = normalised(cube_face_direction(face, s, t));
         if (d.y < 0.0)
             return mix(horizon, ground, smoothstep(0.0, 0.15, -d.y));
         Colour c = mix(horizon, zenith, std::pow(d.y, 0.6));

@@ -2,6 +2,8 @@
 // The generated pictures: creature skins, surfaces of the scene and sprites.
 // Every picture is 8-bit RGBA, rows from the top, and the same on every run.
 
+#include "MeshGeometry.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +63,11 @@ Picture FloorTilesPicture();
 Picture WallPicture();
 // The spring's wire: shaded across, two coloured bands along.
 Picture SpringPicture();
+
+// Direction (not normalised, largest component +-1) through the point (s, t)
+// of cube-map face `face` (0 to 5: +x, -x, +y, -y, +z, -z), s to the right and
+// t downwards in the stored picture, both 0..1.
+Vec3 cube_face_direction(int face, double s, double t);
 
 // One face of a sky cube map, in the order +x, -x, +y, -y, +z, -z (face 0 to
 // 5), laid out as cube-map faces are sampled, so neighbouring faces meet
