@@ -109,6 +109,7 @@ void Body::Build() {
     scratch.links.assign(count * kDirectionCount, static_cast<int32_t>(count));
     scratch.countA.assign(count + 1, 0);
     scratch.countB.assign(count + 1, 0);
+    scratch.unitColumns.assign(count * 3, Vector3());
 
     // One solve fills the regions (masses, sums, cached inverses, rotations) for the rest
     // shape; the positions it produces carry rounding noise and are reset.

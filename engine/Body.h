@@ -76,6 +76,7 @@ struct Body {
         std::vector<int32_t> links;        // 6 per terminal: neighbour index, or count = none
         std::vector<int32_t> countA, countB;
         std::vector<double> sumsA, sumsB;  // per terminal rows of summed quantities (+1 zero row)
+        std::vector<Vector3> unitColumns;  // 3 per terminal: normalised gradient columns, fracture
     };
     SolverScratch scratch;
     bool built = false;

@@ -19,52 +19,86 @@ inline double RestLengthToward(const Terminal* t, int dir) {
     return v ? (t->restPosition - v->restPosition).Length() : 0.0;
 }
 
-}  // namespace
-
-void Body::Fracture() {
-    if (!FractureActive(*this)) return;
-    for (Terminal& t : terminals) t.DoBreakage();
+// Link tests with a chosen measure of orientation mismatch; the measures below give identical
+// values, one normalising gradient columns on the spot, one reading them from a cache.
+template <typename Angle>
+bool ShouldBreakWith(const Terminal* a, const Terminal* b, Angle angle) {
+    const Body& body = *a->body;
+    const double current = (a->position - b->position).Length();
+    const double rest = (a->restPosition - b->restPosition).Length();
+    if (angle(a, b) > body.angleDifMax) return true;
+    if (current > body.restLengthMultMax * rest) return true;
+    return body.restLengthMultMin * rest > current;
 }
 
-bool Terminal::DoBreakage() {
-    if (!body || !FractureActive(*body)) return false;
+template <typename Angle>
+bool BreakLinks(Terminal* t, Angle angle) {
     bool cut = false;
     // Each link is tested once per pass, by its lower end.
     for (int axis = 0; axis < 3; ++axis) {
         const int plus = 2 * axis, minus = 2 * axis + 1;
-        Terminal* u = neighbor[plus];
-        if (!u || !ShouldBreak(this, u)) continue;
-        broken = true;
+        Terminal* u = t->neighbor[plus];
+        if (!u || !ShouldBreakWith(t, u, angle)) continue;
+        t->broken = true;
         u->broken = true;
         u->neighbor[minus] = nullptr;
-        neighbor[plus] = nullptr;
-        axisRestLength[axis] = RestLengthToward(this, minus);
+        t->neighbor[plus] = nullptr;
+        // Later tests in this pass see the shorter rest lengths, and with them which axes
+        // still count in the angle measure.
+        t->axisRestLength[axis] = RestLengthToward(t, minus);
         u->axisRestLength[axis] = RestLengthToward(u, plus);
         cut = true;
     }
     return cut;
 }
 
-bool ShouldBreak(const Terminal* a, const Terminal* b) {
-    const Body& body = *a->body;
-    const double current = (a->position - b->position).Length();
-    const double rest = (a->restPosition - b->restPosition).Length();
-    if (AngleDifference(a, b) > body.angleDifMax) return true;
-    if (current > body.restLengthMultMax * rest) return true;
-    return body.restLengthMultMin * rest > current;
-}
-
-double AngleDifference(const Terminal* a, const Terminal* b) {
+template <typename UnitColumn>
+double AngleDifferenceOf(const Terminal* a, const Terminal* b, UnitColumn unit) {
     double sum = 0.0;
     int count = 0;
     for (int axis = 0; axis < 3; ++axis) {
         if (!(a->axisRestLength[axis] > 0.0 && b->axisRestLength[axis] > 0.0)) continue;
-        const Vector3 da = a->deformationGradient.Column(axis).NormalisedCopy();
-        const Vector3 db = b->deformationGradient.Column(axis).NormalisedCopy();
-        sum += (da - db).Length();
+        sum += (unit(a, axis) - unit(b, axis)).Length();
         ++count;
     }
     return count == 0 ? 0.0 : 3.0 * sum / count;
+}
+
+Vector3 UnitColumnNow(const Terminal* t, int axis) {
+    return t->deformationGradient.Column(axis).NormalisedCopy();
+}
+
+}  // namespace
+
+void Body::Fracture() {
+    if (!FractureActive(*this)) return;
+    const size_t n = terminals.size();
+    if (scratch.unitColumns.size() < 3 * n) {
+        for (Terminal& t : terminals) t.DoBreakage();
+        return;
+    }
+    // Gradients do not change during a pass, so every column is normalised once here rather
+    // than in each of the up to six tests that read it.
+    const Terminal* base = terminals.data();
+    Vector3* unit = scratch.unitColumns.data();
+    for (size_t a = 0; a < n; ++a)
+        for (int axis = 0; axis < 3; ++axis) unit[3 * a + axis] = UnitColumnNow(&base[a], axis);
+    auto cached = [base, unit](const Terminal* t, int axis) { return unit[3 * (t - base) + axis]; };
+    auto angle = [&cached](const Terminal* a, const Terminal* b) {
+        return AngleDifferenceOf(a, b, cached);
+    };
+    for (Terminal& t : terminals) BreakLinks(&t, angle);
+}
+
+bool Terminal::DoBreakage() {
+    if (!body || !FractureActive(*body)) return false;
+    return BreakLinks(this, AngleDifference);
+}
+
+bool ShouldBreak(const Terminal* a, const Terminal* b) { return ShouldBreakWith(a, b, AngleDifference); }
+
+double AngleDifference(const Terminal* a, const Terminal* b) {
+    return AngleDifferenceOf(a, b, UnitColumnNow);
 }
 
 bool IsReachable(const Terminal* start, const Terminal* target) {

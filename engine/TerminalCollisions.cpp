@@ -49,15 +49,27 @@ void World::CollideTerminals() {
 
 void World::CollideTerminal(Terminal* t) {
     const Body* body = t->body;
+    const bool skipSurfacePairs = !body->surfaceCollisions && t->surface;
+    // The 3 x 3 x 3 block of cells around t's cell, as wrapped bucket coordinates per axis.
     const int32_t ci = grid.CellCoordinate(t->position.x);
     const int32_t cj = grid.CellCoordinate(t->position.y);
     const int32_t ck = grid.CellCoordinate(t->position.z);
-    for (int32_t di = -1; di <= 1; ++di)
-        for (int32_t dj = -1; dj <= 1; ++dj)
-            for (int32_t dk = -1; dk <= 1; ++dk)
-                for (Terminal* u = grid.Lookup(ci + di, cj + dj, ck + dk); u; u = u->gridNext) {
-                    if (!HandlesPair(t, u)) continue;
-                    if (!body->surfaceCollisions && t->surface && u->surface) continue;
+    int32_t bi[3], bj[3], bk[3];
+    for (int32_t d = 0; d < 3; ++d) {
+        bi[d] = TerminalHashGrid::Wrap(ci + d - 1, grid.cellsX) * grid.cellsY;
+        bj[d] = TerminalHashGrid::Wrap(cj + d - 1, grid.cellsY);
+        bk[d] = TerminalHashGrid::Wrap(ck + d - 1, grid.cellsZ);
+    }
+    for (int32_t di = 0; di < 3; ++di)
+        for (int32_t dj = 0; dj < 3; ++dj)
+            for (int32_t dk = 0; dk < 3; ++dk) {
+                const int32_t bucket = (bi[di] + bj[dj]) * grid.cellsZ + bk[dk];
+                for (Terminal* u = grid.LookupBucket(bucket); u; u = u->gridNext) {
+                    // Terminals are inserted in increasing pair order and pushed at the chain's
+                    // front, so a chain runs in decreasing order: once u no longer comes after
+                    // t, no later entry does either.
+                    if (!HandlesPair(t, u)) break;
+                    if (skipSurfacePairs && u->surface) continue;
                     const Vector3 d = t->position - u->position;
                     const double r = t->radius + u->radius;
                     const double d2 = d.SquaredLength();
@@ -77,6 +89,7 @@ void World::CollideTerminal(Terminal* t) {
                     t->displacement += correction;
                     u->displacement -= correction;
                 }
+            }
 }
 
 }  // namespace Physics

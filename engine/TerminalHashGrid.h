@@ -24,14 +24,37 @@ public:
 
     // Starts a new pass: every bucket becomes empty.
     void BeginPass() { ++stamp; }
-    // Cell coordinate along one axis of a position component (truncated toward zero).
-    int32_t CellCoordinate(double component) const;
+    // Cell coordinate along one axis of a position component (truncated toward zero, so cell
+    // 0 spans two cell sizes). Clamped to +-2^30 so any position, even a runaway or NaN one,
+    // converts safely and its +-1 neighbours stay in range. cellSize must be positive.
+    int32_t CellCoordinate(double component) const {
+        const double q = component / cellSize;
+        if (q >= kCellLimit) return kCellLimitInt;
+        if (q <= -kCellLimit) return -kCellLimitInt;
+        if (q != q) return 0;
+        return static_cast<int32_t>(q);
+    }
+    // Bucket of a cell coordinate along an axis of n buckets: |(n + c) rem n|, the remainder
+    // taking the dividend's sign, so negative cells fold onto positive buckets.
+    static int32_t Wrap(int32_t c, int32_t n) {
+        const int32_t r = (n + c) % n;
+        return r < 0 ? -r : r;
+    }
     // Flat bucket index of a cell.
-    int32_t BucketIndex(int32_t ci, int32_t cj, int32_t ck) const;
+    int32_t BucketIndex(int32_t ci, int32_t cj, int32_t ck) const {
+        return (Wrap(ci, cellsX) * cellsY + Wrap(cj, cellsY)) * cellsZ + Wrap(ck, cellsZ);
+    }
     // Pushes the terminal onto the chain of the bucket holding its position.
     void Insert(Terminal* terminal);
     // First terminal of the cell's chain in this pass, or null.
-    Terminal* Lookup(int32_t ci, int32_t cj, int32_t ck) const;
+    Terminal* Lookup(int32_t ci, int32_t cj, int32_t ck) const { return LookupBucket(BucketIndex(ci, cj, ck)); }
+    Terminal* LookupBucket(int32_t bucket) const {
+        return cellStamp[bucket] == stamp ? head[bucket] : nullptr;
+    }
+
+private:
+    static constexpr double kCellLimit = 1073741824.0;  // 2^30
+    static constexpr int32_t kCellLimitInt = 1073741824;
 };
 
 }  // namespace Physics

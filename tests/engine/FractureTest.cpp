@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "Body.h"
 #include "EngineTestSupport.h"
@@ -202,4 +203,32 @@ TEST(Fracture, PulledBodyTearsAndItsPiecesSeparate) {
         EXPECT_GT(now, span + 10.0);
         span = now;
     }
+}
+
+TEST(Fracture, BodyPassCutsWhatTerminalByTerminalTestsCut) {
+    // The body's pass must decide exactly as DoBreakage on each terminal in array order does,
+    // including the in-pass effect of earlier cuts on the axes the angle test counts.
+    auto deform = [](Body& body) {
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<double> noise(-4, 4);
+        for (Terminal& t : body.terminals) t.position += Vector3(noise(rng), noise(rng), noise(rng));
+        body.ShapeMatch();  // fresh gradients
+        for (Terminal& t : body.terminals) t.position += Vector3(noise(rng), noise(rng), noise(rng));
+    };
+    auto pass = FracturingBody(5, 4, 4, 0.7, 1.3, 1.2);
+    auto single = FracturingBody(5, 4, 4, 0.7, 1.3, 1.2);
+    deform(*pass);
+    deform(*single);
+    pass->Fracture();
+    for (Terminal& t : single->terminals) t.DoBreakage();
+    int cuts = 0;
+    for (size_t n = 0; n < pass->terminals.size(); ++n) {
+        for (int dir = 0; dir < 6; ++dir) {
+            EXPECT_EQ(pass->terminals[n].neighbor[dir] == nullptr, single->terminals[n].neighbor[dir] == nullptr);
+            cuts += pass->terminals[n].hadNeighbor[dir] && !pass->terminals[n].neighbor[dir];
+        }
+        EXPECT_EQ(pass->terminals[n].axisRestLength, single->terminals[n].axisRestLength);
+    }
+    EXPECT_GT(cuts, 0);
+    EXPECT_LT(cuts, 2 * 3 * 5 * 4 * 4);  // some, not all
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Body.h"
+
+namespace Bench {
+
+// Blueprint settings shared by every benchmark body.
+struct LatticeOptions {
+    int neighborhoodWidth = 1;
+    bool fullShapeMatching = false;
+    bool fractureAndCollisions = false;
+};
+
+// A fully occupied 20 x 20 x 20 lattice (8,000 terminals) with spacing 10.
+std::unique_ptr<Physics::Body> MakeCube(const LatticeOptions& options);
+
+// The lattice of a closed triangle mesh read from an OFF file: every cell whose centre lies
+// inside the mesh or that holds a mesh vertex, the mesh scaled so its height is `height`.
+// Returns null when the file cannot be read.
+std::unique_ptr<Physics::Body> MakeFromModel(const std::string& offPath, double height, double spacing,
+                                             const LatticeOptions& options);
+
+// Moves every terminal by a small fixed pseudo-random offset so the step has work to do.
+void Jiggle(Physics::Body& body, double amplitude);
+
+}  // namespace Bench
