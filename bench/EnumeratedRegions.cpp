@@ -1,5 +1,7 @@
 #include "EnumeratedRegions.h"
 
+#include <cmath>
+
 namespace Bench {
 
 using Physics::Matrix3;
@@ -86,14 +88,22 @@ void EnumeratedRegions::Solve(Physics::Body& body) {
         Matrix3 rotation;
         if (count_[r] != 1.0) {
             rotation = mf * invM;
-            if (body.fullShapeMatching) {
+            bool flat = false;
+            for (int axis = 0; axis < 3; ++axis) flat = flat || mf.Column(axis) == Vector3();
+            if (body.fullShapeMatching && !flat) {
                 const Matrix3 apqT = mqx - Physics::OuterProduct(c0, mx) - Physics::OuterProduct(mq, c) +
                                      Physics::OuterProduct(c0, c) * mass;
                 const Matrix3 aqq = mqq - Physics::OuterProduct(c0, mq) - Physics::OuterProduct(mq, c0) +
                                     Physics::OuterProduct(c0, c0) * mass;
-                rotation = (aqq.Inverse() * apqT).Transpose();
+                // Regions without extent along some direction take their owner's gradient.
+                const double scale = (aqq(0, 0) + aqq(1, 1) + aqq(2, 2)) / 3.0;
+                if (std::fabs(aqq.Determinant()) > 1e-10 * scale * scale * scale)
+                    rotation = (aqq.Inverse() * apqT).Transpose();
+                else
+                    rotation = gradient_[r];
             }
             Physics::Orthonormalise(rotation);
+            if (!rotation.IsFinite()) rotation = Physics::OrthonormalisedCopy(gradient_[r]);
         }
         Physics::Region& region = body.regions[r];
         region.rotation = rotation;

@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Runs the engine benchmark and prints its figures as a Markdown table.
+
+Usage: python3 bench/engine_table.py BUILD_DIR/bench/engine_bench [extra benchmark flags]
+Every cell is nanoseconds of CPU time per terminal per world step.
+"""
+import json
+import subprocess
+import sys
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    out = subprocess.run([sys.argv[1], "--benchmark_format=json"] + sys.argv[2:],
+                         check=True, capture_output=True, text=True).stdout
+    rows = {}
+    terminals = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("error_occurred") or "ns_per_terminal" not in b:
+            continue
+        args = dict(part.split(":") for part in b["name"].split("/")[1:] if ":" in part)
+        lattice = "20 x 20 x 20 cube" if args["lattice"] == "0" else "armadillo model"
+        mode = "least squares" if args["lsq"] == "1" else "averaged"
+        if b["name"].startswith("EnumeratedStep"):
+            variant = "enumerated regions"
+        else:
+            variant = "+ fracture + collisions" if args["frac_coll"] == "1" else "plain"
+        rows.setdefault((lattice, mode, variant), {})[int(args["w"])] = b["ns_per_terminal"]
+        terminals[lattice] = int(b["terminals"])
+
+    print("| lattice (terminals) | mode | step | w = 1 | w = 2 | w = 4 | w = 8 |")
+    print("|---|---|---|---:|---:|---:|---:|")
+    for (lattice, mode, variant), cells in sorted(rows.items()):
+        figures = " | ".join("%.0f" % cells[w] if w in cells else "-" for w in (1, 2, 4, 8))
+        print("| %s (%d) | %s | %s | %s |" % (lattice, terminals[lattice], mode, variant, figures))
+
+    print()
+    for lattice in sorted(terminals):
+        plain = rows.get((lattice, "averaged", "plain"), {})
+        enumerated = rows.get((lattice, "averaged", "enumerated regions"), {})
+        if all(w in plain for w in (1, 2, 8)) and 8 in enumerated:
+            print("- %s, averaged: w = 2 takes %.0f ns (target at most 150); w = 8 / w = 1 = %.1f "
+                  "(target at most 5); enumerated / link summation at w = 8 = %.1f (target at least 5)"
+                  % (lattice, plain[2], plain[8] / plain[1], enumerated[8] / plain[8]))
+
+
+if __name__ == "__main__":
+    main()
