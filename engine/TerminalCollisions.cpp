@@ -69,13 +69,9 @@ void World::CollideTerminal(Terminal* t) {
                     // front, so a chain runs in decreasing order: once u no longer comes after
                     // t, no later entry does either.
                     if (!HandlesPair(t, u)) break;
-                    if (skipSurfacePairs && u->surface) continue;
-                    const Vector3 d = t->position - u->position;
-                    const double r = t->radius + u->radius;
-                    const double d2 = d.SquaredLength();
-                    // r > 0 keeps negative radii (from negative spacings) from pulling
-                    // terminals together.
-                    if (!(r > 0.0 && r * r > d2)) continue;
+                    // The skip rules are independent, so the one reading only the record's
+                    // first cache line goes first: most candidates of a body's own lattice
+                    // are near in the lattice and never need their positions loaded.
                     if (u->body == body) {
                         const int32_t manhattan = std::abs(t->latticeIndex.i - u->latticeIndex.i) +
                                                   std::abs(t->latticeIndex.j - u->latticeIndex.j) +
@@ -83,6 +79,13 @@ void World::CollideTerminal(Terminal* t) {
                         // Lattice-near terminals overlap by construction; the solve keeps them.
                         if (manhattan <= body->selfCollisionSkipDistance) continue;
                     }
+                    if (skipSurfacePairs && u->surface) continue;
+                    const Vector3 d = t->position - u->position;
+                    const double r = t->radius + u->radius;
+                    const double d2 = d.SquaredLength();
+                    // r > 0 keeps negative radii (from negative spacings) from pulling
+                    // terminals together.
+                    if (!(r > 0.0 && r * r > d2)) continue;
                     double dist = std::sqrt(d2);
                     if (dist == 0.0) dist = 0.01;  // coincident: d is zero, so is the push
                     const Vector3 correction = d * ((r - dist) / dist * 0.5);
