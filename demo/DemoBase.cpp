@@ -1,0 +1,306 @@
+#include "DemoBase.h"
+
+#include "MeshBody.h"
+#include "PrecisionConversions.h"
+#include "ProcessLauncher.h"
+#include "input/DemoFrameListener.h"
+#include "scene/CDotScene.h"
+
+#include <Bites/OgreBitesConfigDialog.h>
+#include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Ogre/Renderer.h>
+#include <CEGUI/RendererModules/Ogre/ImageCodec.h>
+#include <CEGUI/RendererModules/Ogre/ResourceProvider.h>
+#include <Ogre.h>
+#include <OgreOverlay.h>
+#include <OgreOverlaySystem.h>
+
+#include <cstdio>
+
+namespace
+{
+enum TickKey : int
+{
+    kEscape = 0x01,
+    kQ = 0x10,
+    kP = 0x19,
+    kF = 0x21,
+    kV = 0x2F,
+    kSpace = 0x39,
+    kF10 = 0x44,
+    kSysRq = 0xB7
+};
+} // namespace
+
+const char* const DemoBase::mShadowTechDescriptions[3] = {"None", "Texture Shadows", "Stencil Shadows"};
+const Ogre::ShadowTechnique DemoBase::mShadowTech[3] = {Ogre::SHADOWTYPE_NONE, Ogre::SHADOWTYPE_TEXTURE_ADDITIVE,
+                                                        Ogre::SHADOWTYPE_STENCIL_ADDITIVE};
+
+DemoBase::DemoBase() = default;
+
+DemoBase::~DemoBase()
+{
+    // Every member may be missing: Setup can have stopped early, or never run.
+    if (mGUISystem)
+        CEGUI::System::destroy();
+    mGUISystem = nullptr;
+    if (mGUIRenderer)
+        CEGUI::OgreRenderer::destroy(*mGUIRenderer);
+    mGUIRenderer = nullptr;
+    if (mGUIResourceProvider)
+        CEGUI::OgreRenderer::destroyOgreResourceProvider(*static_cast<CEGUI::OgreResourceProvider*>(mGUIResourceProvider));
+    if (mGUIImageCodec)
+        CEGUI::OgreRenderer::destroyOgreImageCodec(*static_cast<CEGUI::OgreImageCodec*>(mGUIImageCodec));
+    if (mFrameListener)
+    {
+        if (mRoot)
+            mRoot->removeFrameListener(mFrameListener);
+        delete mFrameListener;
+        mFrameListener = nullptr;
+    }
+    mWindowWatcher.Release();
+    // The overlay system must go before the root, and out of the scene manager's listeners first.
+    if (mOverlaySystem)
+    {
+        if (mSceneMgr)
+            mSceneMgr->removeRenderQueueListener(mOverlaySystem);
+        delete mOverlaySystem;
+    }
+    delete mRoot;
+    delete mLogManager;
+}
+
+bool DemoBase::Setup()
+{
+    // The logs go to their files only: their console echo would bury the program's own lines.
+    // A log manager made first is the one the root adopts instead of making its own.
+    mLogManager = new Ogre::LogManager();
+    mLogManager->createLog("Ogre.log", true, false, false);
+    mRoot = new Ogre::Root("plugins.cfg", "ogre.cfg", "Ogre.log");
+    // Overlays must exist before the resource groups parse their scripts.
+    mOverlaySystem = new Ogre::OverlaySystem();
+
+    Ogre::Log* log = Ogre::LogManager::getSingleton().createLog("log.txt", false, false, false);
+    Ogre::LogManager::getSingleton().setDefaultLog(log);
+    log->logMessage("Log file opened", Ogre::LML_NORMAL);
+
+    SetupResources();
+    if (!Configure())
+        return false;
+
+    ChooseSceneManager();
+    CreateCamera();
+    CreateViewports();
+    Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
+    CreateResourceListener();
+    LoadResources();
+    CreateScene();
+    CreateFrameListener();
+
+    mFlyMovement.mCamera = mCamera;
+    mFlyMovement.mInputHandler = &mInputHandler;
+    return true;
+}
+
+bool DemoBase::Configure()
+{
+    if (!mRoot->restoreConfig() && !mRoot->showConfigDialog(OgreBites::getNativeConfigDialog()))
+        return false;
+    mWindow = mRoot->initialise(true, "OGRE Render Window");
+    mWindowWatcher.Watch(mWindow);
+    SetMeshBodyRenderingMode(Quick);
+    return true;
+}
+
+void DemoBase::ChooseSceneManager()
+{
+    mSceneMgr = mRoot->createSceneManager(Ogre::ST_GENERIC, "ExampleSMInstance");
+    mSceneMgr->addRenderQueueListener(mOverlaySystem);
+}
+
+void DemoBase::CreateCamera()
+{
+    mCamera = mSceneMgr->createCamera("PlayerCam");
+    mCamera->setPosition(Ogre::Vector3(0, 0, 500));
+    mCamera->lookAt(Ogre::Vector3(0, 0, -300));
+    mCamera->setNearClipDistance(5);
+}
+
+void DemoBase::CreateViewports()
+{
+    Ogre::Viewport* viewport = mWindow->addViewport(mCamera);
+    viewport->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 1));
+    mCamera->setAspectRatio(Ogre::Real(viewport->getActualWidth()) / Ogre::Real(viewport->getActualHeight()));
+}
+
+void DemoBase::SetupResources()
+{
+    Ogre::ConfigFile config;
+    config.load("resources.cfg", "\t:=", true);
+    for (const auto& section : config.getSettingsBySection())
+    {
+        for (const auto& setting : section.second)
+        {
+            Ogre::ResourceGroupManager::getSingleton().addResourceLocation(setting.second, setting.first,
+                                                                          section.first, false);
+        }
+    }
+}
+
+void DemoBase::CreateResourceListener() {}
+void DemoBase::DestroyScene() {}
+
+void DemoBase::LoadResources()
+{
+    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+}
+
+void DemoBase::CreateScene()
+{
+    mSceneMgr->setAmbientLight(Ogre::ColourValue(0.5f, 0.5f, 0.5f, 1.0f));
+    mCamera->setPosition(Ogre::Vector3(0, 250, 500));
+    mCamera->lookAt(Ogre::Vector3(0, 0, 0));
+    mCamera->setNearClipDistance(5);
+
+    // The GUI draws on top of everything in the window and reads its data files through the
+    // renderer's resource groups.
+    mGUIRenderer = &CEGUI::OgreRenderer::create(*mWindow);
+    mGUIResourceProvider = &CEGUI::OgreRenderer::createOgreResourceProvider();
+    mGUIImageCodec = &CEGUI::OgreRenderer::createOgreImageCodec();
+    mGUISystem = &CEGUI::System::create(*mGUIRenderer, mGUIResourceProvider, nullptr, mGUIImageCodec, nullptr, "",
+                                        "CEGUI.log");
+    CEGUI::ImageManager::setImagesetDefaultResourceGroup("imagesets");
+    CEGUI::Font::setDefaultResourceGroup("fonts");
+    CEGUI::Scheme::setDefaultResourceGroup("schemes");
+    CEGUI::WidgetLookManager::setDefaultResourceGroup("looknfeels");
+    CEGUI::WindowManager::setDefaultResourceGroup("layouts");
+
+    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme", "");
+    CEGUI::GUIContext& context = mGUISystem->getDefaultGUIContext();
+    context.getMouseCursor().setDefaultImage("TaharezLook/MouseArrow");
+    context.setRootWindow(CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "root"));
+    // Start the cursor in the middle until the mouse reports where it is.
+    const CEGUI::Sizef& size = mGUIRenderer->getDisplaySize();
+    context.injectMousePosition(size.d_width * 0.5f, size.d_height * 0.5f);
+    mLastGuiPulseMs = mRoot->getTimer()->getMilliseconds();
+}
+
+void DemoBase::CreateFrameListener()
+{
+    mFrameListener = new DemoFrameListener(mWindow, mCamera, mSceneMgr, mGUIRenderer, this, &mInputHandler);
+    if (Ogre::Overlay* stats = mFrameListener->GetStatsOverlay())
+        stats->show();
+    mRoot->addFrameListener(mFrameListener);
+}
+
+bool DemoBase::Tick()
+{
+    static int numScreenShots = 0;
+
+    mInputHandler.Update();
+    const bool* pressed = mInputHandler.mKeyPressed;
+
+    if (pressed[kV])
+        ChangeShadowTechnique();
+    if (pressed[kEscape] || pressed[kF10])
+        return false;
+    if (pressed[kSpace] || pressed[kP])
+        mPaused = !mPaused;
+    if (pressed[kF])
+    {
+        if (mRenderingMode == Quick)
+            SetMeshBodyRenderingMode(Terminals);
+        else if (mRenderingMode == Terminals)
+            SetMeshBodyRenderingMode(Mesh);
+        else if (mRenderingMode == Mesh)
+            SetMeshBodyRenderingMode(Quick);
+    }
+    if (pressed[kSysRq] && mWindow)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "screenshot_%d.png", ++numScreenShots);
+        mWindow->writeContentsToFile(name);
+    }
+    if (!mPaused || pressed[kQ])
+        Update();
+    return true;
+}
+
+void DemoBase::Update()
+{
+    mWorld.Update();
+    for (MeshBody* meshBody : mMeshBodies)
+        meshBody->Update();
+}
+
+bool DemoBase::ProcessFrame()
+{
+    for (MeshBody* meshBody : mMeshBodies)
+        meshBody->Render();
+    return true;
+}
+
+bool DemoBase::RenderOneFrame()
+{
+    if (!mRoot->_fireFrameStarted())
+        return false;
+    if (!ProcessFrame())
+        return false;
+    if (mGUISystem)
+    {
+        const unsigned long now = mRoot->getTimer()->getMilliseconds();
+        mGUISystem->injectTimePulse(static_cast<float>(now - mLastGuiPulseMs) * 0.001f);
+        mGUISystem->getDefaultGUIContext().injectTimePulse(static_cast<float>(now - mLastGuiPulseMs) * 0.001f);
+        mLastGuiPulseMs = now;
+    }
+    mRoot->_updateAllRenderTargets();
+    return mRoot->_fireFrameEnded();
+}
+
+void DemoBase::SwitchToProgram(const std::string& path)
+{
+    Platform::StartProgram(path);
+}
+
+MeshBody* DemoBase::CreateMeshBody(const std::string& /*name*/, const std::string& mbFile, Ogre::Vector3 position,
+                                   Ogre::Quaternion /*orientation*/, Ogre::Vector3 /*scale*/,
+                                   bool overrideFracturingEnabled)
+{
+    MeshBody* meshBody = new MeshBody();
+    mMeshBodies.push_back(meshBody);
+    meshBody->LoadMBFile(mSceneMgr, mbFile, OgreToPhysVector(position), overrideFracturingEnabled, true);
+    meshBody->SetRenderingMode(static_cast<RenderingMode>(mRenderingMode));
+    mWorld.AddBody(meshBody->body);
+    return meshBody;
+}
+
+void DemoBase::AddEnvironmentForce(Physics::EnvironmentForce* force)
+{
+    mWorld.AddEnvironmentForce(force);
+}
+
+void DemoBase::SetMeshBodyRenderingMode(int mode)
+{
+    mRenderingMode = mode;
+    for (MeshBody* meshBody : mMeshBodies)
+        meshBody->SetRenderingMode(static_cast<RenderingMode>(mode));
+}
+
+void DemoBase::ChangeShadowTechnique()
+{
+    mShadowTechIndex = (mShadowTechIndex + 1) % 3;
+    std::printf("Current: %s\n", mShadowTechDescriptions[mShadowTechIndex]);
+    if (mSceneMgr)
+        mSceneMgr->setShadowTechnique(mShadowTech[mShadowTechIndex]);
+}
+
+void DemoBase::LoadSceneFile(const std::string& fileName)
+{
+    CDotScene loader;
+    loader.parseDotScene(fileName, "General", mSceneMgr, mCamera, this, mSceneMgr->getRootSceneNode(), "");
+}
+
+bool DemoBase::IsWindowClosed() const
+{
+    return mWindowWatcher.IsClosed();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The demo program's frame: loads "ghoulfall.pscene" and hands over to the sibling programs.
+
+#include "DemoBase.h"
+
+class EmptyDemo : public DemoBase
+{
+public:
+    ~EmptyDemo() override;
+    void Update() override;
+    // F1 starts "./MoofallDemo", else F3 "./StrollDemo"; either ends this program's loop.
+    bool ProcessFrame() override;
+    // The frame's scene, the instructions overlay, the scene file, then every body set to collide.
+    void CreateScene() override;
+};

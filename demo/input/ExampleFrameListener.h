@@ -1,0 +1,70 @@
+#pragma once
+// The base frame listener: owns the input devices, keeps the frame-rate display up to date and
+// lets m and k switch buffered mouse and key input.
+
+#include "InputListeners.h"
+
+#include <OgreFrameListener.h>
+#include <OgreVector.h>
+
+#include <memory>
+
+namespace Ogre
+{
+class Camera;
+class Overlay;
+class RenderWindow;
+}
+namespace Platform
+{
+class EventProcessor;
+class InputReader;
+}
+
+class ExampleFrameListener : public Ogre::FrameListener, public Platform::KeyListener
+{
+public:
+    // With either mode buffered the input comes from an event processor that captures at every
+    // frame start; otherwise from a reader this listener captures itself.
+    ExampleFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera, bool bufferedKeys,
+                         bool bufferedMouse);
+
+    bool frameStarted(const Ogre::FrameEvent& evt) override;
+    bool frameEnded(const Ogre::FrameEvent& evt) override;
+    ~ExampleFrameListener() override;
+    // False ends rendering: Escape or F10 held. Print Screen writes a screenshot, at most one per
+    // half second.
+    virtual bool processUnbufferedKeyInput(const Ogre::FrameEvent& evt);
+
+    void keyClicked(const Platform::KeyEvent& e) override;
+    void keyPressed(const Platform::KeyEvent& e) override;
+    void keyReleased(const Platform::KeyEvent& e) override;
+
+    Platform::InputReader* GetInputReader() const { return mInputReader; }
+    Ogre::Overlay* GetStatsOverlay() const { return mStatsOverlay; }
+    bool IsMouseBuffered() const { return mBufferedMouse; }
+    bool AreKeysBuffered() const { return mBufferedKeys; }
+
+protected:
+    // Writes the frame rate into "demoStats/CurrFps"; a missing element is not an error.
+    void updateStats();
+
+    Ogre::Overlay* mStatsOverlay = nullptr;
+    std::unique_ptr<Platform::EventProcessor> mEventProcessor;
+    std::unique_ptr<Platform::InputReader> mOwnReader;  // only without an event processor
+    Platform::InputReader* mInputReader = nullptr;
+    Ogre::Camera* mCamera;
+    Ogre::RenderWindow* mWindow;
+    bool mBufferedKeys;
+    bool mBufferedMouse;
+    bool mInputSwitching;
+    float mRotateSpeed = 36.0f;
+    float mMoveSpeed = 100.0f;
+    float mMoveScale = 0.0f;
+    float mRotScale = 0.0f;
+    float mTimeUntilNextToggle = 0.0f;
+    Ogre::Radian mRotX{0.0f};
+    Ogre::Radian mRotY{0.0f};
+    Ogre::Vector3 mTranslateVector = Ogre::Vector3::ZERO;
+    int mNumScreenShots = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Per-turn keyboard and mouse state: what is held, what went down since the last refresh, and
+// where the mouse is.
+
+#include <OgreVector.h>
+
+namespace Platform
+{
+class InputReader;
+}
+class DemoFrameListener;
+
+class InputHandler
+{
+public:
+    static constexpr int kKeyCount = 237;   // key codes 0 to 236; higher codes are not tracked
+    static constexpr int kButtonCount = 3;  // 0 left, 1 right, 2 middle
+
+    InputHandler();
+
+    // Refreshes every flag from the reader's last capture; without a reader everything reads
+    // as released.
+    void Update();
+
+    bool mKeyDown[kKeyCount];
+    bool mKeyPressed[kKeyCount];
+    bool mMouseDown[kButtonCount];
+    bool mMousePressed[kButtonCount];
+    // Last reported mouse position, in fractions of the window (0 to 1).
+    Ogre::Vector2 mMousePosition;
+    Platform::InputReader* mInputReader;
+    DemoFrameListener* mFrameListener;
+};

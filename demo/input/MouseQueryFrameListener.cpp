@@ -1,0 +1,102 @@
+#include "input/MouseQueryFrameListener.h"
+
+#include "EventProcessor.h"
+
+#include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Ogre/Renderer.h>
+#include <OgreCamera.h>
+
+namespace
+{
+void ShowGuiCursor(bool visible)
+{
+    CEGUI::System* gui = CEGUI::System::getSingletonPtr();
+    if (!gui)
+        return;
+    CEGUI::MouseCursor& cursor = gui->getDefaultGUIContext().getMouseCursor();
+    if (visible)
+        cursor.show();
+    else
+        cursor.hide();
+}
+} // namespace
+
+MouseQueryFrameListener::MouseQueryFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera,
+                                                 Ogre::SceneManager* /*sceneManager*/,
+                                                 CEGUI::OgreRenderer* guiRenderer)
+    : ExampleFrameListener(window, camera, false, true), mGUIRenderer(guiRenderer)
+{
+    mRotateSpeed *= 2.0f;
+    mEventProcessor->AddMouseListener(this);
+    mEventProcessor->AddMouseMotionListener(this);
+}
+
+MouseQueryFrameListener::~MouseQueryFrameListener()
+{
+    if (mEventProcessor)
+        mEventProcessor->RemoveListener(static_cast<Platform::MouseListener*>(this));
+    if (mEventProcessor)
+        mEventProcessor->RemoveListener(static_cast<Platform::MouseMotionListener*>(this));
+}
+
+void MouseQueryFrameListener::mouseClicked(const Platform::MouseEvent& /*e*/) {}
+void MouseQueryFrameListener::mouseEntered(const Platform::MouseEvent& /*e*/) {}
+void MouseQueryFrameListener::mouseExited(const Platform::MouseEvent& /*e*/) {}
+
+void MouseQueryFrameListener::mousePressed(const Platform::MouseEvent& e)
+{
+    if (e.buttonMask & Platform::kLeftButtonMask)
+    {
+        mLeftDown = true;
+    }
+    else if (e.buttonMask & Platform::kRightButtonMask)
+    {
+        mRightDown = true;
+        ShowGuiCursor(false);
+    }
+    else if (e.buttonMask & Platform::kMiddleButtonMask)
+    {
+        mMiddleDown = true;
+        ShowGuiCursor(false);
+    }
+}
+
+void MouseQueryFrameListener::mouseReleased(const Platform::MouseEvent& e)
+{
+    if (e.buttonMask & Platform::kLeftButtonMask)
+    {
+        mLeftDown = false;
+    }
+    else if (e.buttonMask & Platform::kRightButtonMask)
+    {
+        mRightDown = false;
+        ShowGuiCursor(true);
+    }
+    else if (e.buttonMask & Platform::kMiddleButtonMask)
+    {
+        mMiddleDown = false;
+        ShowGuiCursor(true);
+    }
+}
+
+void MouseQueryFrameListener::mouseMoved(const Platform::MouseEvent& e)
+{
+    if (!mGUIRenderer || !CEGUI::System::getSingletonPtr())
+        return;
+    // The cursor is placed at the absolute position rather than moved by the relative motion:
+    // the device's first relative report is measured from an arbitrary origin, and placing keeps
+    // the drawn cursor exactly over the pointer from then on.
+    const CEGUI::Sizef& size = mGUIRenderer->getDisplaySize();
+    CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(e.x * size.d_width,
+                                                                            e.y * size.d_height);
+}
+
+void MouseQueryFrameListener::mouseDragged(const Platform::MouseEvent& e)
+{
+    mouseMoved(e);
+    if (mMiddleDown && mCamera)
+    {
+        mCamera->yaw(Ogre::Degree(-e.relX * mRotateSpeed));
+        mCamera->pitch(Ogre::Degree(-e.relY * mRotateSpeed));
+    }
+}

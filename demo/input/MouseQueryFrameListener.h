@@ -1,0 +1,44 @@
+#pragma once
+// Mouse buttons and the GUI cursor: the cursor follows the mouse and hides while the right or
+// middle button is held; dragging with the middle button rotates the camera.
+
+#include "input/ExampleFrameListener.h"
+
+namespace CEGUI
+{
+class OgreRenderer;
+}
+namespace Ogre
+{
+class SceneManager;
+}
+
+class MouseQueryFrameListener : public ExampleFrameListener,
+                                public Platform::MouseListener,
+                                public Platform::MouseMotionListener
+{
+public:
+    // guiRenderer may be null (no GUI cursor); sceneManager is not used.
+    MouseQueryFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera, Ogre::SceneManager* sceneManager,
+                            CEGUI::OgreRenderer* guiRenderer);
+    ~MouseQueryFrameListener() override;
+
+    void mouseClicked(const Platform::MouseEvent& e) override;
+    void mouseEntered(const Platform::MouseEvent& e) override;
+    void mouseExited(const Platform::MouseEvent& e) override;
+    void mousePressed(const Platform::MouseEvent& e) override;
+    void mouseReleased(const Platform::MouseEvent& e) override;
+
+    void mouseMoved(const Platform::MouseEvent& e) override;
+    void mouseDragged(const Platform::MouseEvent& e) override;
+
+    bool IsLeftDown() const { return mLeftDown; }
+    bool IsRightDown() const { return mRightDown; }
+    bool IsMiddleDown() const { return mMiddleDown; }
+
+protected:
+    bool mLeftDown = false;
+    bool mRightDown = false;
+    bool mMiddleDown = false;
+    CEGUI::OgreRenderer* mGUIRenderer;
+};

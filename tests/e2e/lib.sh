@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# End-to-end test helpers: a private X server, a fresh copy of the run folder, a program started
+# in it with its output captured, real X input through xdotool, and assertions on output lines,
+# exit codes and screenshots.
+#
+# A test sources this file and calls, in order:
+#   e2e_setup "$1"                 # $1 = the run folder; makes $E2E_DIR and starts Xvfb
+#   e2e_start GhoulfallDemo        # starts ./GhoulfallDemo in $E2E_DIR
+#   e2e_wait_line "Start time"     # waits for an output line
+#   e2e_wait_window; e2e_focus     # finds and focuses the render window
+#   e2e_key Print ...              # real key presses
+#   e2e_wait_exit; e2e_assert_exit 0
+#   e2e_pass
+# Everything started here is stopped by its process id when the test exits, pass or fail.
+# E2E_KEEP=1 keeps the temporary folder for a look afterwards.
+
+set -u
+
+E2E_NAME="$(basename "${0%.sh}")"
+E2E_DIR=""
+E2E_XVFB_PID=""
+E2E_PID=""
+E2E_WIN=""
+E2E_STATUS=""
+E2E_OUT=""
+E2E_ERR=""
+E2E_TITLE="OGRE Render Window"
+# How long a key or button is held: long enough that a capture between two frames sees it down.
+E2E_HOLD="${E2E_HOLD:-0.25}"
+
+# The real ImageMagick tools, never a stand-in that happens to come first on the PATH.
+E2E_IDENTIFY="$(command -v identify-im6.q16 || command -v identify)"
+E2E_CONVERT="$(command -v convert-im6.q16 || command -v convert)"
+
+# Prints a message on standard error.
+e2e_log() { echo "[$E2E_NAME] $*" >&2; }
+
+# Fails the test with a message, showing the ends of the program's output.
+e2e_fail() {
+    e2e_log "FAIL: $*"
+    if [ -n "$E2E_OUT" ] && [ -f "$E2E_OUT" ]; then
+        e2e_log "--- last lines of standard output"
+        tail -n 25 "$E2E_OUT" >&2
+    fi
+    if [ -n "$E2E_ERR" ] && [ -f "$E2E_ERR" ]; then
+        e2e_log "--- last lines of standard error"
+        tail -n 15 "$E2E_ERR" >&2
+    fi
+    exit 1
+}
+
+# Reports success; call it last.
+e2e_pass() {
+    echo "[$E2E_NAME] PASS"
+    exit 0
+}
+
+# Stops what this test started, by process id, and removes the temporary folder.
+e2e_cleanup() {
+    if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+        kill "$E2E_PID" 2>/dev/null
+        sleep 0.5
+        kill -9 "$E2E_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_XVFB_PID" ]; then
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+    fi
+    if [ -n "$E2E_DIR" ] && [ -z "${E2E_KEEP:-}" ]; then
+        rm -rf "$E2E_DIR"
+    elif [ -n "$E2E_DIR" ]; then
+        e2e_log "kept $E2E_DIR"
+    fi
+}
+
+# e2e_setup RUN_DIR: copies RUN_DIR into a fresh temporary folder ($E2E_DIR), starts an Xvfb on a
+# display number nobody uses and points DISPLAY at it.
+e2e_setup() {
+    local run_dir="$1"
+    [ -d "$run_dir" ] || { echo "[$E2E_NAME] no run folder: $run_dir" >&2; exit 1; }
+    for tool in Xvfb xdotool; do
+        command -v "$tool" >/dev/null || { echo "[$E2E_NAME] $tool is not installed" >&2; exit 1; }
+    done
+    trap e2e_cleanup EXIT
+    E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/e2e-$E2E_NAME.XXXXXX")"
+    cp -a "$run_dir/." "$E2E_DIR/"
+    # Files a previous run left in the run folder must not pass for this run's.
+    rm -f "$E2E_DIR"/screenshot_*.png "$E2E_DIR"/*.log "$E2E_DIR"/log.txt
+    E2E_OUT="$E2E_DIR/stdout.txt"
+    E2E_ERR="$E2E_DIR/stderr.txt"
+
+    local displayfile="$E2E_DIR/.display"
+    # -displayfd lets the server pick a free display and tell us which.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" 2>"$E2E_DIR/xvfb.log" &
+    E2E_XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        [ -s "$displayfile" ] && break
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+        sleep 0.1
+    done
+    [ -s "$displayfile" ] || e2e_fail "Xvfb named no display"
+    export DISPLAY=":$(head -n1 "$displayfile")"
+}
+
+# e2e_start PROGRAM: starts ./PROGRAM in $E2E_DIR with standard output and error captured.
+e2e_start() {
+    local program="$1"
+    [ -x "$E2E_DIR/$program" ] || e2e_fail "no program $program in the run folder"
+    (cd "$E2E_DIR" && exec "./$program" >"$E2E_OUT" 2>"$E2E_ERR" </dev/null) &
+    E2E_PID=$!
+}
+
+# e2e_running: true while the started program has not exited.
+e2e_running() { kill -0 "$E2E_PID" 2>/dev/null; }
+
+# e2e_wait_line TEXT [SECONDS]: waits until a line of standard output contains TEXT.
+e2e_wait_line() {
+    local text="$1" seconds="${2:-60}" i
+    for i in $(seq 1 $((seconds * 10))); do
+        grep -qF -- "$text" "$E2E_OUT" 2>/dev/null && return 0
+        e2e_running || { grep -qF -- "$text" "$E2E_OUT" && return 0; e2e_fail "program exited before printing '$text'"; }
+        sleep 0.1
+    done
+    e2e_fail "no '$text' within $seconds s"
+}
+
+# e2e_wait_window [SECONDS]: waits for the program's render window and sets $E2E_WIN.
+e2e_wait_window() {
+    local seconds="${1:-60}" i
+    for i in $(seq 1 $((seconds * 5))); do
+        E2E_WIN="$(xdotool search --name "$E2E_TITLE" 2>/dev/null | head -n1)"
+        [ -n "$E2E_WIN" ] && return 0
+        e2e_running || e2e_fail "program exited before its window appeared"
+        sleep 0.2
+    done
+    e2e_fail "no window '$E2E_TITLE' within $seconds s"
+}
+
+# e2e_focus: gives the render window the keyboard focus (there is no window manager to do it).
+e2e_focus() {
+    timeout 10 xdotool windowfocus --sync "$E2E_WIN" || e2e_fail "could not focus the window"
+}
+
+# e2e_key KEY...: presses and releases each key (xdotool key names: Print, Escape, F1, v),
+# holding it for $E2E_HOLD seconds as a person would.
+e2e_key() {
+    local key
+    for key in "$@"; do
+        xdotool keydown "$key" || e2e_fail "xdotool keydown $key"
+        sleep "$E2E_HOLD"
+        xdotool keyup "$key" || e2e_fail "xdotool keyup $key"
+        sleep 0.2
+    done
+}
+
+# e2e_mouse_move X Y: moves the pointer to window pixel (X, Y).
+e2e_mouse_move() {
+    xdotool mousemove --window "$E2E_WIN" "$1" "$2" || e2e_fail "xdotool mousemove $1 $2"
+    sleep 0.1
+}
+
+# e2e_drag BUTTON X1 Y1 X2 Y2 [STEPS]: holds BUTTON (1 left, 2 middle, 3 right) while moving the
+# pointer from (X1, Y1) to (X2, Y2) in STEPS moves.
+e2e_drag() {
+    local button="$1" x1="$2" y1="$3" x2="$4" y2="$5" steps="${6:-10}" s
+    e2e_mouse_move "$x1" "$y1"
+    xdotool mousedown "$button"
+    sleep "$E2E_HOLD"
+    for s in $(seq 1 "$steps"); do
+        e2e_mouse_move $((x1 + (x2 - x1) * s / steps)) $((y1 + (y2 - y1) * s / steps))
+    done
+    xdotool mouseup "$button"
+    sleep 0.2
+}
+
+# e2e_wait_exit [SECONDS]: waits for the program to end and sets $E2E_STATUS; fails (and kills it)
+# when it runs longer.
+e2e_wait_exit() {
+    local seconds="${1:-30}" i
+    for i in $(seq 1 $((seconds * 10))); do
+        if ! e2e_running; then
+            wait "$E2E_PID"
+            E2E_STATUS=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "program still running after $seconds s"
+}
+
+# e2e_assert_exit CODE: the exit code; "nonzero" accepts any failure code.
+e2e_assert_exit() {
+    if [ "$1" = "nonzero" ]; then
+        [ "$E2E_STATUS" -ne 0 ] || e2e_fail "exit code 0, expected a failure"
+    else
+        [ "$E2E_STATUS" -eq "$1" ] || e2e_fail "exit code $E2E_STATUS, expected $1"
+    fi
+}
+
+# e2e_assert_line TEXT [FILE]: some line of standard output (or FILE) contains TEXT.
+e2e_assert_line() {
+    local file="${2:-$E2E_OUT}"
+    grep -qF -- "$1" "$file" || e2e_fail "no line containing '$1' in $(basename "$file")"
+}
+
+# e2e_assert_no_line TEXT [FILE]: no line of standard output (or FILE) contains TEXT.
+e2e_assert_no_line() {
+    local file="${2:-$E2E_OUT}"
+    ! grep -qF -- "$1" "$file" || e2e_fail "unexpected line containing '$1' in $(basename "$file")"
+}
+
+# e2e_assert_lines_in_order TEXT...: the texts appear on lines of standard output in this order.
+e2e_assert_lines_in_order() {
+    local last=0 text n
+    for text in "$@"; do
+        n="$(grep -nF -- "$text" "$E2E_OUT" | awk -F: -v after="$last" '$1 > after { print $1; exit }')"
+        [ -n "$n" ] || e2e_fail "no line containing '$text' after line $last"
+        last="$n"
+    done
+}
+
+# e2e_count_lines TEXT: how many lines of standard output contain TEXT.
+e2e_count_lines() { grep -cF -- "$1" "$E2E_OUT"; }
+
+# e2e_wait_file PATH [SECONDS]: waits until PATH (relative to $E2E_DIR) exists and stops growing.
+e2e_wait_file() {
+    local path="$E2E_DIR/$1" seconds="${2:-20}" i size=-1
+    for i in $(seq 1 $((seconds * 10))); do
+        if [ -s "$path" ]; then
+            local now
+            now="$(stat -c %s "$path")"
+            [ "$now" = "$size" ] && return 0
+            size="$now"
+        fi
+        sleep 0.1
+    done
+    e2e_fail "no file $1 within $seconds s"
+}
+
+# e2e_image_stddev FILE [GEOMETRY]: standard deviation of the image's pixel values (0 to 1),
+# over the whole image or the crop GEOMETRY (WxH+X+Y).
+e2e_image_stddev() {
+    local file="$1" geometry="${2:-}"
+    if [ -n "$geometry" ]; then
+        "$E2E_CONVERT" "$file" -crop "$geometry" +repage -format '%[fx:standard_deviation]' info:
+    else
+        "$E2E_IDENTIFY" -format '%[fx:standard_deviation]' "$file"
+    fi
+}
+
+# e2e_image_mean FILE [GEOMETRY]: mean pixel value (0 to 1) of the image or the crop.
+e2e_image_mean() {
+    local file="$1" geometry="${2:-}"
+    if [ -n "$geometry" ]; then
+        "$E2E_CONVERT" "$file" -crop "$geometry" +repage -format '%[fx:mean]' info:
+    else
+        "$E2E_IDENTIFY" -format '%[fx:mean]' "$file"
+    fi
+}
+
+# e2e_assert_not_uniform FILE [MIN_STDDEV] [GEOMETRY]: the image (or the crop) is a picture, not
+# one flat colour: its standard deviation exceeds MIN_STDDEV (default 0.02).
+e2e_assert_not_uniform() {
+    local file="$1" min="${2:-0.02}" geometry="${3:-}" sd
+    [ -s "$file" ] || e2e_fail "no image $file"
+    sd="$(e2e_image_stddev "$file" "$geometry")" || e2e_fail "cannot read image $file"
+    awk -v sd="$sd" -v min="$min" 'BEGIN { exit !(sd > min) }' ||
+        e2e_fail "$(basename "$file") ${geometry:+crop $geometry }is uniform: standard deviation $sd <= $min"
+}
+
+# e2e_image_size FILE: prints WIDTHxHEIGHT.
+e2e_image_size() { "$E2E_IDENTIFY" -format '%wx%h' "$1"; }
+
+# e2e_image_difference FILE1 FILE2 [GEOMETRY]: mean absolute difference (0 to 1) of two images of
+# the same size, over the whole image or the crop GEOMETRY.
+e2e_image_difference() {
+    local a="$1" b="$2" geometry="${3:-}"
+    if [ -n "$geometry" ]; then
+        "$E2E_CONVERT" "$a" "$b" -crop "$geometry" +repage -compose difference -composite \
+            -colorspace gray -format '%[fx:mean]' info:
+    else
+        "$E2E_CONVERT" "$a" "$b" -compose difference -composite -colorspace gray -format '%[fx:mean]' info:
+    fi
+}
+
+# e2e_assert_greater VALUE MIN MESSAGE: VALUE > MIN as numbers.
+e2e_assert_greater() {
+    awk -v v="$1" -v min="$2" 'BEGIN { exit !(v > min) }' || e2e_fail "$3: $1 <= $2"
+}
