@@ -45,20 +45,14 @@ void FracturingMeshRenderer::Setup(std::string objectName, Ogre::MeshPtr mesh, O
     sceneNode->attachObject(entity);
 
     // The inside surface draws the same deforming vertices: its clone keeps its own index
-    // buffers but binds the dynamic mesh's vertex buffers, so it costs no upload.
+    // buffers but draws from the dynamic mesh's vertex buffers, so it costs no upload.
     insideMesh = skin.dynamicMesh->clone(name + " inside mesh", "");
-    for (unsigned short s = 0; s < insideMesh->getNumSubMeshes(); ++s)
-    {
-        Ogre::VertexBufferBinding* cloneBinding = insideMesh->getSubMesh(s)->vertexData->vertexBufferBinding;
-        Ogre::VertexBufferBinding* sourceBinding = skin.dynamicMesh->getSubMesh(s)->vertexData->vertexBufferBinding;
-        for (const auto& bound : Ogre::VertexBufferBinding::VertexBufferBindingMap(cloneBinding->getBindings()))
-        {
-            cloneBinding->unsetBinding(bound.first);
-            cloneBinding->setBinding(bound.first, sourceBinding->getBuffer(bound.first));
-        }
-    }
+    ShareDynamicVertexBuffers();
     insideEntity = sceneManager->createEntity(name + " inside entity", insideMesh);
     insideEntity->setMaterialName("InsideGoreSurface");
+    // The outer entity already casts the body's shadow. A caster of its own would also make the
+    // renderer split this mesh's vertex buffers for stencil shadows, unsharing them.
+    insideEntity->setCastShadows(false);
     sceneNode->attachObject(insideEntity);
 
     // The outer surface draws only its front faces, so the inside surface shows through tears.
@@ -144,8 +138,23 @@ void FracturingMeshRenderer::UpdateGore()
     }
 }
 
+void FracturingMeshRenderer::ShareDynamicVertexBuffers()
+{
+    for (unsigned short s = 0; s < insideMesh->getNumSubMeshes(); ++s)
+    {
+        Ogre::SubMesh* inside = insideMesh->getSubMesh(s);
+        delete inside->vertexData;
+        // A shallow copy: the declaration is copied, the buffers are the dynamic mesh's own.
+        inside->vertexData = skin.dynamicMesh->getSubMesh(s)->vertexData->clone(false);
+    }
+    sharedLayoutPrepared = skin.dynamicMesh->isPreparedForShadowVolumes();
+}
+
 void FracturingMeshRenderer::Render()
 {
+    // Stencil shadows replace the dynamic mesh's vertex buffers once; follow them.
+    if (skin.dynamicMesh->isPreparedForShadowVolumes() != sharedLayoutPrepared)
+        ShareDynamicVertexBuffers();
     for (SkinVertex& vertex : skin.vertices)
         vertex.Update();
     skin.Upload();

@@ -38,4 +38,9 @@ public:
     Ogre::Billboard** goreBillboard;
     Physics::Terminal** terminals;
     int terminalCount;
+
+private:
+    // Points the inside mesh at the dynamic mesh's current vertex buffers.
+    void ShareDynamicVertexBuffers();
+    bool sharedLayoutPrepared = false;
 };

@@ -1,5 +1,7 @@
 #include "QuickRenderer.h"
 
+#include "VertexUpload.h"
+
 #include "Body.h"
 
 #include <OgreEntity.h>
@@ -96,6 +98,8 @@ void QuickRenderer::Setup(Ogre::SceneManager* sceneManager, Physics::Body* physi
     mesh->load();
 
     entity = sceneManager->createEntity(name + " QuickRenderer entity", mesh);
+    // Stencil shadow volumes of thousands of boxes would take the frame rate below one.
+    entity->setCastShadows(false);
     sceneNode = sceneManager->getRootSceneNode()->createChildSceneNode(name + " QuickRenderer node");
     sceneNode->attachObject(entity);
 }
@@ -117,8 +121,5 @@ void QuickRenderer::Render()
             *out++ = float(normal.x), *out++ = float(normal.y), *out++ = float(normal.z);
         }
     }
-    if (terminalCount == 0)
-        return;
-    Ogre::HardwareVertexBufferSharedPtr buffer = mesh->sharedVertexData->vertexBufferBinding->getBuffer(0);
-    buffer->writeData(0, buffer->getSizeInBytes(), vertexArray, true);
+    UploadVertices(mesh->sharedVertexData, vertexArray, FloatsPerCorner, uploadStaging);
 }

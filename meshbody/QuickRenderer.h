@@ -40,4 +40,8 @@ public:
     int terminalCount;
     float* vertexArray;
     int vertexCount;
+
+private:
+    // Packing space for buffers that stencil shadows have split; sized once.
+    std::vector<float> uploadStaging;
 };

@@ -3,6 +3,7 @@
 #include "LatticeBinding.h"
 #include "PhysicsException.h"
 #include "PrecisionConversions.h"
+#include "VertexUpload.h"
 
 #include "Body.h"
 #include "Fracture.h"
@@ -231,13 +232,7 @@ void SkinnedMesh::Build(std::string meshName, Ogre::MeshPtr source)
 void SkinnedMesh::Upload()
 {
     for (const SkinSubMesh& sub : subMeshes)
-    {
-        if (sub.vertexCount == 0)
-            continue;
-        Ogre::HardwareVertexBufferSharedPtr buffer =
-            dynamicMesh->getSubMesh(sub.subMeshIndex)->vertexData->vertexBufferBinding->getBuffer(0);
-        buffer->writeData(0, buffer->getSizeInBytes(), sub.vertexData, true);
-    }
+        UploadVertices(dynamicMesh->getSubMesh(sub.subMeshIndex)->vertexData, sub.vertexData, SkinVertexFloats, uploadStaging);
 }
 
 int SkinnedMesh::CountRayCrossings(Ogre::Vector3 rayOrigin, Ogre::Vector3 rayDirection)

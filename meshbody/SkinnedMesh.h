@@ -80,4 +80,8 @@ struct SkinnedMesh
     std::vector<SkinVertex> vertices;
     std::vector<SkinTriangle> triangles;
     std::vector<SkinSubMesh> subMeshes;
+
+private:
+    // Packing space for buffers that stencil shadows have split; sized once.
+    std::vector<float> uploadStaging;
 };

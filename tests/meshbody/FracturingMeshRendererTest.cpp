@@ -8,7 +8,9 @@
 
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
+#include <OgreEntity.h>
 #include <OgreSceneManager.h>
+#include <OgreSubEntity.h>
 #include <OgreSubMesh.h>
 
 #include <gtest/gtest.h>
@@ -140,4 +142,31 @@ TEST(FracturingMeshRenderer, GoreShowsAtInteriorAndTornLooseTerminalsOnly)
     EXPECT_TRUE(shown(corner));
     EXPECT_TRUE(shown(centre));
     EXPECT_FALSE(shown(body->TerminalAt(2, 2, 2)));
+}
+
+TEST(FracturingMeshRenderer, InsideSurfaceDrawsFromTheDynamicMeshsBuffersAlsoAfterAShadowSplit)
+{
+    FracturingMeshRenderer renderer;
+    std::string name = NextName();
+    renderer.Setup(name, BuildTestMesh(NextName(), {BoxSubMesh({0, 0, 0}, {20, 20, 20})}), TestSceneManager());
+    auto body = Lattice({}, true);
+    renderer.BindToBody(body.get());
+    EXPECT_EQ(renderer.insideMesh->getName(), name + " inside mesh");
+    EXPECT_EQ(renderer.insideEntity->getSubEntity(0)->getMaterialName(), "InsideGoreSurface");
+
+    auto shares = [&] {
+        const Ogre::VertexBufferBinding* inside = renderer.insideMesh->getSubMesh(0)->vertexData->vertexBufferBinding;
+        const Ogre::VertexBufferBinding* outer = renderer.skin.dynamicMesh->getSubMesh(0)->vertexData->vertexBufferBinding;
+        if (inside->getBufferCount() != outer->getBufferCount())
+            return false;
+        for (const auto& bound : outer->getBindings())
+            if (!inside->isBufferBound(bound.first) || inside->getBuffer(bound.first) != bound.second)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(shares());
+    renderer.skin.dynamicMesh->prepareForShadowVolume();
+    EXPECT_FALSE(shares());
+    renderer.Render();
+    EXPECT_TRUE(shares());
 }

@@ -303,3 +303,50 @@ TEST(SkinnedMesh, RayCrossingsCountASharedEdgeOnce)
     two.Build("Object stacked", BuildTestMesh("stacked mesh", {square, stacked}));
     EXPECT_EQ(two.CountRayCrossings({1.5f, 0.5f, -1}, {0, 0, 1}), 2);
 }
+
+TEST(SkinnedMesh, UploadFollowsTheBuffersStencilShadowsSplitOff)
+{
+    Ogre::MeshPtr mesh = BuildTestMesh("split box", {BoxSubMesh({0, 0, 0}, {10, 10, 10})});
+    MeshRenderer renderer;
+    renderer.Setup("Object split", mesh, TestSceneManager());
+    auto body = std::make_unique<Physics::Body>();
+    body->terminalSpacing = Physics::Vector3(10, 10, 10);
+    body->SetDimensions(2, 2, 2);
+    for (int n = 0; n < 8; ++n)
+        body->terminalGrid[n / 4][(n / 2) % 2][n % 2] = true;
+    body->Build();
+    renderer.BindToBody(body.get());
+
+    // What the renderer does to a shadow caster's mesh once stencil shadows are switched on.
+    SkinnedMesh& skin = renderer.skin;
+    skin.dynamicMesh->prepareForShadowVolume();
+    Ogre::VertexData* data = skin.dynamicMesh->getSubMesh(0)->vertexData;
+    const Ogre::VertexElement* position = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    const Ogre::VertexElement* colour = data->vertexDeclaration->findElementBySemantic(Ogre::VES_DIFFUSE);
+    ASSERT_NE(position->getSource(), colour->getSource());
+
+    for (Physics::Region& region : body->regions)
+        region.translation += Physics::Vector3(0, 0, 50);
+    skin.vertices[5].colour[1] = 0.25f;  // a tint the upload must carry
+    renderer.Render();
+
+    Ogre::HardwareVertexBufferSharedPtr positions = data->vertexBufferBinding->getBuffer(position->getSource());
+    ASSERT_EQ(positions->getNumVertices(), 48u);  // original and extrusion copy
+    std::vector<float> p(48 * 3);
+    positions->readData(0, p.size() * 4, p.data());
+    Ogre::HardwareVertexBufferSharedPtr rest = data->vertexBufferBinding->getBuffer(colour->getSource());
+    std::vector<float> r(rest->getSizeInBytes() / 4);
+    rest->readData(0, rest->getSizeInBytes(), r.data());
+    const size_t stride = rest->getVertexSize() / 4, at = colour->getOffset() / 4;
+    for (size_t v = 0; v < 24; ++v)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_EQ(p[3 * v + axis], skin.vertices[v].position[axis]) << v;
+            EXPECT_EQ(p[3 * (v + 24) + axis], skin.vertices[v].position[axis]) << v;
+        }
+        EXPECT_NEAR(p[3 * v + 2] - float(skin.vertices[v].restPosition.z), 50.0f, 1e-4);
+        EXPECT_EQ(r[v * stride + at + 1], skin.vertices[v].colour[1]) << v;
+    }
+    EXPECT_EQ(r[5 * stride + at + 1], 0.25f);
+}
