@@ -133,6 +133,14 @@ TEST(Fracture, BendingBreaksByAngle) {
     EXPECT_TRUE(Physics::ShouldBreak(a, b));
     body->angleDifMax = 2.0;
     EXPECT_FALSE(Physics::ShouldBreak(a, b));
+    // Exactly at the limit the link holds; just below the measured angle it breaks.
+    const double angle = Physics::AngleDifference(a, b);
+    EXPECT_NEAR(angle, 3.0 * std::sqrt(0.2 * 0.2 + 0.6 * 0.6), 1e-12);
+    body->angleDifMax = angle;
+    EXPECT_FALSE(Physics::ShouldBreak(a, b));
+    body->angleDifMax = std::nextafter(angle, 0.0);
+    EXPECT_TRUE(Physics::ShouldBreak(a, b));
+    EXPECT_TRUE(a->DoBreakage());
 }
 
 TEST(Fracture, IsReachableWalksGreedily) {
