@@ -6,11 +6,9 @@ namespace Platform
 {
 namespace
 {
-template <typename T> void Remove(std::vector<T*>& list, const void* listener)
+template <typename T> void Remove(std::vector<T*>& list, T* listener)
 {
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [listener](T* l) { return static_cast<const void*>(l) == listener; }),
-               list.end());
+    list.erase(std::remove(list.begin(), list.end(), listener), list.end());
 }
 
 int MaskOf(int button)
@@ -24,12 +22,9 @@ void EventDispatcher::AddMouseListener(MouseListener* listener) { mMouseListener
 void EventDispatcher::AddMouseMotionListener(MouseMotionListener* listener) { mMotionListeners.push_back(listener); }
 void EventDispatcher::AddKeyListener(KeyListener* listener) { mKeyListeners.push_back(listener); }
 
-void EventDispatcher::RemoveListener(const void* listener)
-{
-    Remove(mMouseListeners, listener);
-    Remove(mMotionListeners, listener);
-    Remove(mKeyListeners, listener);
-}
+void EventDispatcher::RemoveMouseListener(MouseListener* listener) { Remove(mMouseListeners, listener); }
+void EventDispatcher::RemoveMouseMotionListener(MouseMotionListener* listener) { Remove(mMotionListeners, listener); }
+void EventDispatcher::RemoveKeyListener(KeyListener* listener) { Remove(mKeyListeners, listener); }
 
 void EventDispatcher::SetWindowSize(int width, int height)
 {

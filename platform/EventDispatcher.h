@@ -15,7 +15,10 @@ public:
     void AddMouseListener(MouseListener* listener);
     void AddMouseMotionListener(MouseMotionListener* listener);
     void AddKeyListener(KeyListener* listener);
-    void RemoveListener(const void* listener);
+    // Removing takes the listener's own role, since one object's roles sit at different addresses.
+    void RemoveMouseListener(MouseListener* listener);
+    void RemoveMouseMotionListener(MouseMotionListener* listener);
+    void RemoveKeyListener(KeyListener* listener);
 
     // Window size in pixels, for converting positions into window fractions; values below 1
     // count as 1 so that a minimised window cannot divide by zero.

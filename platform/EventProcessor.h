@@ -34,7 +34,9 @@ public:
     void AddMouseListener(MouseListener* listener) { mDispatcher.AddMouseListener(listener); }
     void AddMouseMotionListener(MouseMotionListener* listener) { mDispatcher.AddMouseMotionListener(listener); }
     void AddKeyListener(KeyListener* listener) { mDispatcher.AddKeyListener(listener); }
-    void RemoveListener(const void* listener) { mDispatcher.RemoveListener(listener); }
+    void RemoveMouseListener(MouseListener* listener) { mDispatcher.RemoveMouseListener(listener); }
+    void RemoveMouseMotionListener(MouseMotionListener* listener) { mDispatcher.RemoveMouseMotionListener(listener); }
+    void RemoveKeyListener(KeyListener* listener) { mDispatcher.RemoveKeyListener(listener); }
 
     InputReader* GetInputReader();
 

@@ -52,6 +52,8 @@ void OisInputReader::Capture()
     state.height = static_cast<int>(mWindow->getHeight());
     if (mDispatcher)
         mDispatcher->SetWindowSize(state.width, state.height);
+    mKeyWentDown.fill(false);
+    mButtonWentDown.fill(false);
     mKeyboard->capture();
     mMouse->capture();
 }
@@ -60,14 +62,14 @@ bool OisInputReader::IsKeyDown(int keyCode) const
 {
     if (keyCode <= 0 || keyCode > 255)
         return false;
-    return mKeyboard->isKeyDown(static_cast<OIS::KeyCode>(keyCode));
+    return mKeyWentDown[keyCode] || mKeyboard->isKeyDown(static_cast<OIS::KeyCode>(keyCode));
 }
 
 bool OisInputReader::GetMouseButton(int button) const
 {
     if (button < 0 || button > 2)
         return false;
-    return mMouse->getMouseState().buttonDown(static_cast<OIS::MouseButtonID>(button));
+    return mButtonWentDown[button] || mMouse->getMouseState().buttonDown(static_cast<OIS::MouseButtonID>(button));
 }
 
 void OisInputReader::SetBufferedInput(bool /*keys*/, bool mouse)
@@ -79,6 +81,8 @@ void OisInputReader::SetBufferedInput(bool /*keys*/, bool mouse)
 
 bool OisInputReader::keyPressed(const OIS::KeyEvent& arg)
 {
+    if (arg.key > 0 && arg.key < 256)
+        mKeyWentDown[arg.key] = true;
     if (mDispatcher)
         mDispatcher->KeyChanged(arg.key, arg.text < 128 ? static_cast<char>(arg.text) : 0, true);
     return true;
@@ -100,6 +104,8 @@ bool OisInputReader::mouseMoved(const OIS::MouseEvent& arg)
 
 bool OisInputReader::mousePressed(const OIS::MouseEvent& /*arg*/, OIS::MouseButtonID id)
 {
+    if (id >= 0 && id < 3)
+        mButtonWentDown[id] = true;
     if (mDispatcher)
         mDispatcher->MouseButtonChanged(static_cast<int>(id), true);
     return true;

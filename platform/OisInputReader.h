@@ -5,6 +5,8 @@
 
 #include <OIS.h>
 
+#include <array>
+
 namespace Ogre
 {
 class RenderWindow;
@@ -41,6 +43,11 @@ private:
     OIS::InputManager* mInputManager = nullptr;
     OIS::Keyboard* mKeyboard = nullptr;
     OIS::Mouse* mMouse = nullptr;
+    // Keys and buttons that went down during the last capture. They read as down for that one
+    // capture even when released again before it ended: at a few frames per second a quick tap
+    // falls between two captures and would otherwise be lost.
+    std::array<bool, 256> mKeyWentDown{};
+    std::array<bool, 3> mButtonWentDown{};
 };
 
 } // namespace Platform

@@ -26,8 +26,10 @@ bool StartProgram(const std::string& path)
     if (path.empty())
         return false;
 
-    // The child changes directory before it executes, so a relative program path must be made
-    // absolute first or it would be looked up from the new directory.
+    // A path without a separator names its own working directory, so such a start fails; that
+    // is kept rather than guessed around. The child changes directory before it executes, so a
+    // relative program path must be made absolute or it would be looked up from the new directory.
+    const std::string directory = WorkingDirectoryOf(path);
     std::string program = path;
     if (program[0] != '/')
     {
@@ -36,7 +38,6 @@ bool StartProgram(const std::string& path)
             return false;
         program = std::string(cwd) + "/" + program;
     }
-    const std::string directory = WorkingDirectoryOf(program);
 
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)

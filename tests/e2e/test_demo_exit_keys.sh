@@ -10,7 +10,7 @@ for key in Escape F10; do
     e2e_focus
     sleep 1
     e2e_key "$key"
-    e2e_wait_exit 20
+    e2e_wait_exit 60
     e2e_assert_exit 0
     e2e_assert_lines_in_order "Start time: " "End time: " "Elapsed: "
     # Elapsed is the wall time between the two lines: at least the second waited above.

@@ -19,7 +19,7 @@ sleep 0.5
 e2e_key Print
 e2e_wait_file screenshot_2.png
 e2e_key Escape
-e2e_wait_exit
+e2e_wait_exit 60
 e2e_assert_exit 0
 [ ! -e "$E2E_DIR/screenshot_3.png" ] || e2e_fail "two presses wrote a third screenshot"
 

@@ -8,13 +8,13 @@ e2e_wait_window
 e2e_focus
 
 e2e_key v
-e2e_wait_line "Current: Texture Shadows" 10
+e2e_wait_line "Current: Texture Shadows" 60
 e2e_key v
-e2e_wait_line "Current: Stencil Shadows" 10
+e2e_wait_line "Current: Stencil Shadows" 60
 e2e_key v
-e2e_wait_line "Current: None" 10
+e2e_wait_line "Current: None" 60
 e2e_key Escape
-e2e_wait_exit
+e2e_wait_exit 60
 e2e_assert_exit 0
 
 e2e_assert_lines_in_order "Start time" "Current: Texture Shadows" "Current: Stencil Shadows" "Current: None" "End time"

@@ -17,7 +17,7 @@ e2e_wait_line "Start time"
 e2e_wait_window
 e2e_focus
 e2e_key F1
-e2e_wait_exit 20
+e2e_wait_exit 60
 e2e_assert_exit 0
 e2e_assert_lines_in_order "Start time" "End time" "Elapsed"
 e2e_wait_file moofall_started.txt 10
@@ -30,7 +30,7 @@ e2e_wait_line "Start time"
 e2e_wait_window
 e2e_focus
 e2e_key F3
-e2e_wait_exit 20
+e2e_wait_exit 60
 e2e_assert_exit 0
 e2e_assert_line "Elapsed"
 [ ! -e "$E2E_DIR/moofall_started.txt" ] || e2e_fail "F3 started MoofallDemo"

@@ -1,0 +1,135 @@
+#include "ProcessLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+using Platform::StartProgram;
+using Platform::WorkingDirectoryOf;
+
+TEST(WorkingDirectoryOf, IsThePartBeforeTheLastSeparator)
+{
+    struct Case
+    {
+        const char* path;
+        const char* directory;
+    };
+    for (const Case& c : {Case{"./MoofallDemo", "."}, Case{"a/b/prog", "a/b"}, Case{"/usr/bin/env", "/usr/bin"},
+                          Case{"/prog", "/"}, Case{"prog", "prog"}, Case{"dir/", "dir"}})
+    {
+        EXPECT_EQ(WorkingDirectoryOf(c.path), c.directory) << c.path;
+    }
+}
+
+namespace
+{
+// Runs each test in a temporary folder of its own, restoring the working directory afterwards.
+class StartProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        mOldCwd = cwd;
+        char pattern[] = "/tmp/start-program-test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mDir = pattern;
+        ASSERT_EQ(chdir(mDir.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(mOldCwd.c_str()), 0);
+        std::system(("rm -rf '" + mDir + "'").c_str());
+    }
+
+    // A shell script that writes what it sees into the file named report, in its working directory.
+    void WriteScript(const std::string& path)
+    {
+        std::ofstream script(path);
+        script << "#!/bin/sh\n"
+               << "{ echo \"cwd=$(pwd -P)\"; echo \"args=$#\"; "
+               << "if [ -e /proc/$$/fd/37 ]; then echo fd37=open; else echo fd37=closed; fi; } > report.tmp\n"
+               << "mv report.tmp report\n";
+        script.close();
+        chmod(path.c_str(), 0755);
+    }
+
+    // The report of the started script, waiting for it at most a few seconds.
+    static std::string WaitForReport(const std::string& path)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            std::ifstream in(path);
+            if (in)
+            {
+                std::stringstream s;
+                s << in.rdbuf();
+                return s.str();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "";
+    }
+
+    std::string mOldCwd;
+    std::string mDir;
+};
+} // namespace
+
+TEST_F(StartProgramTest, RunsAProgramInItsOwnFolderWithNoArgumentsAndOnlyTheStandardStreams)
+{
+    ASSERT_EQ(mkdir("sibling", 0755), 0);
+    WriteScript("sibling/prog");
+    // An open descriptor without close-on-exec, as a library might leave one.
+    const int fd = open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(dup2(fd, 37), 37);
+
+    EXPECT_TRUE(StartProgram("./sibling/prog"));
+    const std::string report = WaitForReport("sibling/report");
+    close(37);
+    close(fd);
+
+    char real[4096];
+    ASSERT_NE(realpath("sibling", real), nullptr);
+    EXPECT_EQ(report, "cwd=" + std::string(real) + "\nargs=0\nfd37=closed\n");
+}
+
+TEST_F(StartProgramTest, AnAbsolutePathWorksFromAnyWorkingDirectory)
+{
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    WriteScript(mDir + "/prog");
+    ASSERT_EQ(chdir("elsewhere"), 0);
+    EXPECT_TRUE(StartProgram(mDir + "/prog"));
+    char real[4096];
+    ASSERT_NE(realpath(mDir.c_str(), real), nullptr);
+    EXPECT_EQ(WaitForReport(mDir + "/report"), "cwd=" + std::string(real) + "\nargs=0\nfd37=closed\n");
+}
+
+TEST_F(StartProgramTest, ReportsWhatCannotBeStarted)
+{
+    WriteScript("prog");
+    struct Case
+    {
+        const char* path;
+        const char* why;
+    };
+    for (const Case& c : {Case{"./missing", "no such file"},
+                          Case{"prog", "a path without a separator is its own working directory"},
+                          Case{"", "empty path"}})
+    {
+        EXPECT_FALSE(StartProgram(c.path)) << c.why;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_NE(access("report", F_OK), 0) << "the script ran although it should not have";
+}
