@@ -31,7 +31,8 @@ def main():
 
     print("| lattice (terminals) | mode | step | w = 1 | w = 2 | w = 4 | w = 8 |")
     print("|---|---|---|---:|---:|---:|---:|")
-    for (lattice, mode, variant), cells in sorted(rows.items()):
+    order = {"plain": 0, "+ fracture + collisions": 1, "enumerated regions": 2}
+    for (lattice, mode, variant), cells in sorted(rows.items(), key=lambda r: (r[0][0], r[0][1], order[r[0][2]])):
         figures = " | ".join("%.0f" % cells[w] if w in cells else "-" for w in (1, 2, 4, 8))
         print("| %s (%d) | %s | %s | %s |" % (lattice, terminals[lattice], mode, variant, figures))
 
