@@ -71,7 +71,8 @@ struct Body {
     // Tests every terminal's links against the fracture settings and cuts those that fail.
     void Fracture();
 
-    // ---- Solver working storage, sized by Build; not part of the body's described state.
+    // ---- Working storage of the solve, the fracture pass and the collision pass, sized by
+    // Build so that a step never allocates; forces and renderers have no use for it.
     struct SolverScratch {
         std::vector<int32_t> links;        // 6 per terminal: neighbour index, or count = none
         std::vector<int32_t> countA, countB;
