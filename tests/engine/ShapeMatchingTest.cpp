@@ -195,3 +195,20 @@ TEST(ShapeMatch, CoincidentRestPositionsFallBackToTheOwnersGradient) {
         }
     }
 }
+
+TEST(ShapeMatch, BodyCollapsedToAPointStaysFinite) {
+    // Every terminal on the same spot: all gradients vanish, nothing may divide by a zero
+    // length, and the body starts to recover its extent.
+    for (bool full : {false, true}) {
+        auto body = MakeBody(3, 3, 3, 2, Vector3(10, 10, 10), Vector3(), nullptr, full);
+        Pose(*body, [](const Vector3&) { return Vector3(5, 5, 5); });
+        body->ShapeMatch();
+        double spread = 0;
+        for (const Terminal& t : body->terminals) {
+            ASSERT_TRUE(std::isfinite(t.position.x) && std::isfinite(t.position.y) &&
+                        std::isfinite(t.position.z));
+            spread = std::max(spread, (t.position - Vector3(5, 5, 5)).Length());
+        }
+        EXPECT_GT(spread, 1.0);
+    }
+}
