@@ -2,106 +2,69 @@
 # The mouse tools in the real demo, driven by real X input under an Xvfb of our own:
 #  - holding the left button over a body bores the push ray through it: the picture around the
 #    ray changes far more than it does while the body just rests;
-#  - a right-button press on a body shows the orange grab knob, and dragging upwards lifts the
-#    body off the floor;
+#  - a right-button press on a body shows the orange grab knob; dragging upwards pulls the body
+#    out of shape after the blue drag knob, which follows the pointer; releasing hides both;
 #  - the weapon ray on a fracturing body tears it open: red torn edges and gore appear.
-# Each case runs the demo on a small scene of its own in a fresh copy of the run folder.
-# Argument: the run folder. Screenshots stay in $E2E_KEEP (if set) for a person to look at.
-set -euo pipefail
-run_dir="$(cd "$1" && pwd)"
-work="$(mktemp -d)"
-keep="${E2E_KEEP:-}"
-xvfb_pid=""
-demo_pid=""
+# Each case runs the demo on a small scene of its own, one after the other.
+# Argument: the run folder. E2E_KEEP=1 keeps the screenshots for a person to look at.
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+scenes="$E2E_DIR/e2e_scenes"
+mkdir -p "$scenes" "$E2E_DIR/media/bodies"
 
-cleanup() {
-    [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ -n "$keep" ] && mkdir -p "$keep" && cp "$work"/*.png "$keep"/ 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-start_xvfb() {
-    # -displayfd picks a free display and writes its number once the server is ready.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(head -1 "$work/display")"
-}
-
-# start_demo NAME: runs the demo on $work/NAME.pscene (plus $work/*.MB) in a copy of the run
-# folder and waits for its window and its first simulated frames.
-start_demo() {
-    local dir="$work/$1"
-    mkdir -p "$dir"
-    cp -r "$run_dir"/. "$dir"/
-    cp "$work/$1.pscene" "$dir/media/scenes/ghoulfall.pscene"
-    mkdir -p "$dir/media/bodies"
-    cp "$work"/*.MB "$dir/media/bodies/"
-    (cd "$dir" && exec ./GhoulfallDemo >"$dir/console.txt" 2>&1) &
-    demo_pid=$!
-    for _ in $(seq 120); do
-        grep -q "Start time" "$dir/console.txt" 2>/dev/null && break
-        kill -0 "$demo_pid" 2>/dev/null || fail "$1: the demo ended early: $(tail -3 "$dir/console.txt")"
-        sleep 0.5
-    done
-    grep -q "Start time" "$dir/console.txt" || fail "$1: the demo did not start"
-    window="$(xdotool search --name "OGRE Render Window" | head -1)"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+# run_scene NAME: runs the demo on $scenes/NAME.pscene and waits for its window and its first
+# simulated frames; the window's place on the screen goes to $win_x, $win_y.
+run_scene() {
+    cp "$scenes/$1.pscene" "$E2E_DIR/media/scenes/ghoulfall.pscene"
+    e2e_start GhoulfallDemo
+    e2e_wait_line "Start time"
+    e2e_wait_window
+    e2e_focus
+    eval "$(xdotool getwindowgeometry --shell "$E2E_WIN")"
     win_x=$X win_y=$Y
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 
-stop_demo() {
-    kill "$demo_pid" 2>/dev/null || true
-    wait "$demo_pid" 2>/dev/null || true
-    demo_pid=""
+# end_scene: Escape ends the demo cleanly.
+end_scene() {
+    e2e_key Escape
+    e2e_wait_exit
+    e2e_assert_exit 0
 }
 
 # Moves the pointer to a point given in the window's own pixels.
-point_at() { xdotool mousemove $((win_x + $1)) $((win_y + $2)); }
+point_at() { xdotool mousemove --window "$E2E_WIN" "$1" "$2"; }
 
-# shot FILE: the window's picture as the X server shows it.
-shot() { import -window root -crop "800x600+${win_x}+${win_y}" +repage "$work/$1"; }
+# shot FILE: the window's picture as the X server shows it, into $E2E_DIR.
+shot() { import -window root -crop "800x600+${win_x}+${win_y}" +repage "$E2E_DIR/$1"; }
 
-# patch_change A B X Y W H: mean absolute difference (0..1) of two pictures in a rectangle.
-patch_change() {
-    convert "$work/$1" "$work/$2" -crop "$5x$6+$3+$4" +repage -compose difference -composite \
-        -colorspace gray -format "%[fx:mean]" info:
-}
+# patch_change A B X Y W H: mean absolute difference (0..1) of two shots in a rectangle.
+patch_change() { e2e_image_difference "$E2E_DIR/$1" "$E2E_DIR/$2" "$5x$6+$3+$4"; }
+
+greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # count_colour FILE COLOUR FUZZ: pixels of the picture within FUZZ of COLOUR.
 count_colour() {
-    convert "$work/$1" -fuzz "$3" -fill black +opaque "$2" -fill white -opaque "$2" \
+    "$E2E_CONVERT" "$E2E_DIR/$1" -fuzz "$3" -fill black +opaque "$2" -fill white -opaque "$2" \
         -colorspace gray -format "%[fx:round(mean*w*h)]" info:
 }
 
 # count_red FILE: pixels of torn-flesh red (strong red, little green or blue); fur and skin tones
 # have far more green in them.
 count_red() {
-    convert "$work/$1" -fx "(r > 0.45 && g < 0.22 && b < 0.22) ? 1 : 0" -colorspace gray \
+    "$E2E_CONVERT" "$E2E_DIR/$1" -fx "(r > 0.45 && g < 0.22 && b < 0.22) ? 1 : 0" -colorspace gray \
         -format "%[fx:round(mean*w*h)]" info:
 }
 
-greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-
 # ---- Bodies and scenes --------------------------------------------------------------------
 
-cat >"$work/e2e_cow.MB" <<'EOF'
+cat >"$E2E_DIR/media/bodies/e2e_cow.MB" <<'EOF'
 <meshBody>
     <mesh>cow.mesh</mesh>
     <terminalSize>8</terminalSize>
     <neighborhoodWidth>2</neighborhoodWidth>
 </meshBody>
 EOF
-cat >"$work/e2e_teddy.MB" <<'EOF'
+cat >"$E2E_DIR/media/bodies/e2e_teddy.MB" <<'EOF'
 <meshBody>
     <mesh>teddy.mesh</mesh>
     <terminalSize>7</terminalSize>
@@ -112,7 +75,7 @@ EOF
 
 # scene NAME BODYFILE HEIGHT EXTRAS: one body in front of the camera and the given extras.
 scene() {
-    cat >"$work/$1.pscene" <<EOF
+    cat >"$scenes/$1.pscene" <<EOF
 <scene formatVersion="1.0">
   <environment>
     <colorAmbient r="0.6" g="0.6" b="0.6" a="1"/>
@@ -135,14 +98,13 @@ scene() {
 EOF
 }
 
-start_xvfb
 # The body's centre in the window: the camera looks at (0, 40, 0), which is the window centre.
 cx=400 cy=300
 
 # ---- Push ray -------------------------------------------------------------------------------
 on_floor='<gravityForce x="0" y="-0.2" z="0"/><floorForce y="0" texture="GroundFloor"/>'
 scene push e2e_cow.MB 0 "$on_floor<pushRay/>"
-start_demo push
+run_scene push
 point_at $cx $((cy + 40))
 sleep 6                                   # let the body land and settle
 shot push_rest1.png; sleep 1.5; shot push_rest2.png
@@ -150,14 +112,14 @@ xdotool mousedown 1; sleep 1.5; shot push_held.png; xdotool mouseup 1
 rest="$(patch_change push_rest1.png push_rest2.png 300 220 200 180)"
 pushed="$(patch_change push_rest2.png push_held.png 300 220 200 180)"
 echo "push ray: change at rest $rest, while held $pushed"
-greater "$pushed" 0.02 || fail "holding the left button over the body changed too little ($pushed)"
+greater "$pushed" 0.02 || e2e_fail "holding the left button over the body changed too little ($pushed)"
 greater "$pushed" "$(awk -v r="$rest" 'BEGIN { print 4 * r }')" ||
-    fail "the push changed the picture no more than resting does ($pushed vs $rest)"
-stop_demo
+    e2e_fail "the push changed the picture no more than resting does ($pushed vs $rest)"
+end_scene
 
 # ---- Drag tool ------------------------------------------------------------------------------
 scene drag e2e_cow.MB 0 "$on_floor<dragForce/>"
-start_demo drag
+run_scene drag
 point_at $cx $((cy + 40))
 sleep 6
 shot drag_before.png
@@ -171,23 +133,23 @@ orange_grabbed="$(count_colour drag_pulled.png 'rgb(255,96,24)' 18%)"
 xdotool mouseup 3; sleep 1; shot drag_released.png
 orange_released="$(count_colour drag_released.png 'rgb(255,96,24)' 18%)"
 echo "drag: grab-knob pixels before $orange_before, grabbed $orange_grabbed, released $orange_released"
-greater "$orange_grabbed" $((orange_before + 20)) || fail "no grab knob after the right-button press"
-greater $((orange_before + 20)) "$orange_released" || fail "the grab knob stayed after the release"
+greater "$orange_grabbed" $((orange_before + 20)) || e2e_fail "no grab knob after the right-button press"
+greater $((orange_before + 20)) "$orange_released" || e2e_fail "the grab knob stayed after the release"
 # The drag knob follows the pointer up, the spring hangs from it, and the body is pulled out of
 # the shape it rested in.
-blue_top="$(convert "$work/drag_pulled.png" -crop 80x80+$((cx - 40))+$((cy + 40 - 168 - 40)) +repage \
+blue_top="$("$E2E_CONVERT" "$E2E_DIR/drag_pulled.png" -crop 80x80+$((cx - 40))+$((cy + 40 - 168 - 40)) +repage \
     -fuzz 22% -fill black +opaque 'rgb(40,180,255)' -fill white -opaque 'rgb(40,180,255)' \
     -colorspace gray -format "%[fx:round(mean*w*h)]" info:)"
 reshaped="$(patch_change drag_before.png drag_pulled.png 250 200 300 160)"
 echo "drag: drag-knob pixels at the pointer $blue_top, change of the body $reshaped"
-greater "$blue_top" 30 || fail "the drag knob does not follow the pointer ($blue_top)"
-greater "$reshaped" 0.05 || fail "dragging did not move the body ($reshaped)"
-stop_demo
+greater "$blue_top" 30 || e2e_fail "the drag knob does not follow the pointer ($blue_top)"
+greater "$reshaped" 0.05 || e2e_fail "dragging did not move the body ($reshaped)"
+end_scene
 
 # ---- Weapon ray -----------------------------------------------------------------------------
 # Weightless in mid-air, so that the bear keeps still and whole until the weapon reaches it.
 scene weapon e2e_teddy.MB -15 "<weaponRay/>"
-start_demo weapon
+run_scene weapon
 point_at $cx $((cy - 110))
 sleep 4
 shot weapon_before.png
@@ -200,7 +162,7 @@ xdotool mouseup 1
 sleep 1; shot weapon_after.png
 red_after="$(count_red weapon_after.png)"
 echo "weapon: red pixels before $red_before, after the sweep $red_after"
-greater "$red_after" $((red_before + 150)) || fail "the weapon left no red torn edges or gore"
-stop_demo
+greater "$red_after" $((red_before + 150)) || e2e_fail "the weapon left no red torn edges or gore"
+end_scene
 
-echo "PASS"
+e2e_pass
