@@ -1,0 +1,196 @@
+#include "DemoBase.h"
+#include "EmptyDemo.h"
+
+#include "FakeInputReader.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+enum Key : int
+{
+    kEscape = 0x01, kQ = 0x10, kP = 0x19, kF = 0x21, kV = 0x2F, kSpace = 0x39, kF1 = 0x3B, kF3 = 0x3D, kF10 = 0x44
+};
+
+// A frame without a renderer: Tick's keys act on its state, and steps are counted instead of run.
+class CountingDemo : public DemoBase
+{
+public:
+    CountingDemo() { mInputHandler.mInputReader = &reader; }
+    void Update() override { ++steps; }
+
+    // One Tick with exactly these keys held.
+    bool TickWith(std::set<int> keys)
+    {
+        reader.keys = std::move(keys);
+        return Tick();
+    }
+
+    FakeInputReader reader;
+    int steps = 0;
+};
+} // namespace
+
+TEST(DemoBaseTick, EscapeAndF10EndTheLoopWithoutAStepButAfterTheShadowKey)
+{
+    for (int quit : {kEscape, kF10})
+    {
+        CountingDemo demo;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(demo.TickWith({quit, kV})) << quit;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current: Texture Shadows\n");
+        EXPECT_EQ(demo.mShadowTechIndex, 1);
+        EXPECT_EQ(demo.steps, 0);
+    }
+}
+
+TEST(DemoBaseTick, StepsOncePerTickUntilPaused)
+{
+    CountingDemo demo;
+    EXPECT_TRUE(demo.TickWith({}));
+    EXPECT_TRUE(demo.TickWith({}));
+    EXPECT_EQ(demo.steps, 2);
+
+    // Space and P in the same tick toggle once: paused, and this tick takes no step.
+    EXPECT_TRUE(demo.TickWith({kSpace, kP}));
+    EXPECT_TRUE(demo.mPaused);
+    EXPECT_EQ(demo.steps, 2);
+    // Still held: no further toggle.
+    EXPECT_TRUE(demo.TickWith({kSpace, kP}));
+    EXPECT_TRUE(demo.mPaused);
+    EXPECT_EQ(demo.steps, 2);
+
+    EXPECT_TRUE(demo.TickWith({kP}));
+    EXPECT_TRUE(demo.TickWith({kP}));
+    EXPECT_TRUE(demo.mPaused) << "P was never released, so it was not pressed again";
+    EXPECT_TRUE(demo.TickWith({}));
+    EXPECT_TRUE(demo.TickWith({kP}));
+    EXPECT_FALSE(demo.mPaused);
+    EXPECT_EQ(demo.steps, 3);
+}
+
+TEST(DemoBaseTick, QStepsExactlyOncePerPressWhilePaused)
+{
+    CountingDemo demo;
+    demo.mPaused = true;
+    const std::vector<std::pair<std::set<int>, int>> ticks = {
+        {{}, 0}, {{kQ}, 1}, {{kQ}, 1}, {{kQ}, 1}, {{}, 1}, {{kQ}, 2}, {{}, 2},
+    };
+    for (size_t i = 0; i < ticks.size(); ++i)
+    {
+        EXPECT_TRUE(demo.TickWith(ticks[i].first));
+        EXPECT_EQ(demo.steps, ticks[i].second) << "tick " << i;
+    }
+}
+
+TEST(DemoBaseTick, FCyclesMeshQuickTerminalsAndLeavesOtherModesAlone)
+{
+    CountingDemo demo;
+    ASSERT_EQ(demo.mRenderingMode, 0);
+    const int expected[] = {1, 2, 0, 1};
+    for (int mode : expected)
+    {
+        demo.TickWith({kF});
+        demo.TickWith({});
+        EXPECT_EQ(demo.mRenderingMode, mode);
+    }
+    demo.SetMeshBodyRenderingMode(7);
+    demo.TickWith({kF});
+    EXPECT_EQ(demo.mRenderingMode, 7);
+}
+
+TEST(DemoBaseTick, VCyclesTheShadowTechniquesThroughNone)
+{
+    CountingDemo demo;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 4; ++i)
+    {
+        demo.TickWith({kV});
+        demo.TickWith({});
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Current: Texture Shadows\nCurrent: Stencil Shadows\nCurrent: None\nCurrent: Texture Shadows\n");
+    EXPECT_EQ(demo.mShadowTechIndex, 1);
+    EXPECT_EQ(DemoBase::mShadowTech[demo.mShadowTechIndex], Ogre::SHADOWTYPE_TEXTURE_ADDITIVE);
+}
+
+namespace
+{
+// EmptyDemo in a temporary folder holding stand-ins for both sibling programs.
+class EmptyDemoSwitchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        mOldCwd = cwd;
+        char pattern[] = "/tmp/empty-demo-test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mDir = pattern;
+        ASSERT_EQ(chdir(mDir.c_str()), 0);
+        for (const char* name : {"MoofallDemo", "StrollDemo"})
+        {
+            std::ofstream script(name);
+            script << "#!/bin/sh\ntouch " << name << ".started\n";
+            script.close();
+            chmod(name, 0755);
+        }
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(mOldCwd.c_str()), 0);
+        std::system(("rm -rf '" + mDir + "'").c_str());
+    }
+    static bool Started(const char* name, int waitMs)
+    {
+        for (int waited = 0; waited <= waitMs; waited += 50)
+        {
+            if (access((std::string(name) + ".started").c_str(), F_OK) == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    std::string mOldCwd;
+    std::string mDir;
+};
+} // namespace
+
+TEST_F(EmptyDemoSwitchTest, F1AndF3TogetherStartOnlyMoofallDemo)
+{
+    FakeInputReader reader;
+    EmptyDemo demo;
+    demo.mInputHandler.mInputReader = &reader;
+    reader.keys = {kF1, kF3};
+    demo.mInputHandler.Update();
+    EXPECT_FALSE(demo.ProcessFrame());
+    EXPECT_TRUE(Started("MoofallDemo", 3000));
+    EXPECT_FALSE(Started("StrollDemo", 300));
+}
+
+TEST_F(EmptyDemoSwitchTest, F3StartsStrollDemoAndOtherFramesGoOn)
+{
+    FakeInputReader reader;
+    EmptyDemo demo;
+    demo.mInputHandler.mInputReader = &reader;
+    demo.mInputHandler.Update();
+    EXPECT_TRUE(demo.ProcessFrame());
+
+    reader.keys = {kF3};
+    demo.mInputHandler.Update();
+    EXPECT_FALSE(demo.ProcessFrame());
+    EXPECT_TRUE(Started("StrollDemo", 3000));
+    EXPECT_FALSE(Started("MoofallDemo", 300));
+}
