@@ -37,7 +37,9 @@ void FracturingMeshRenderer::Setup(std::string objectName, Ogre::MeshPtr mesh, O
 {
     name = objectName;
     sceneManager = manager;
-    skin.Build(name, mesh);
+    // Shared corners would follow whichever triangle came last and stretch across every tear;
+    // corners of their own stay welded only while their terminals are joined.
+    skin.Build(name, mesh, true);
 
     entity = sceneManager->createEntity(name, skin.dynamicMesh);
     entity->setCastShadows(true);

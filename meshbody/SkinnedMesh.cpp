@@ -81,7 +81,7 @@ SkinnedMesh::~SkinnedMesh()
     delete[] triangleIndexArray;
 }
 
-void SkinnedMesh::Build(std::string meshName, Ogre::MeshPtr source)
+void SkinnedMesh::Build(std::string meshName, Ogre::MeshPtr source, bool ownVerticesPerTriangle)
 {
     name = meshName;
     sourceMesh = source;
@@ -95,26 +95,56 @@ void SkinnedMesh::Build(std::string meshName, Ogre::MeshPtr source)
     {
         const Ogre::SubMesh* sub = source->getSubMesh(s);
         const Ogre::VertexData* data = SourceVertexData(source, sub);
-        vertexTotal += data ? data->vertexCount : 0;
-        indexTotal += sub->indexData ? sub->indexData->indexCount : 0;
+        size_t indexCount = sub->indexData ? sub->indexData->indexCount : 0;
+        vertexTotal += ownVerticesPerTriangle ? indexCount / 3 * 3 : (data ? data->vertexCount : 0);
+        indexTotal += indexCount;
     }
     vertexArray = new float[SkinVertexFloats * vertexTotal];
     triangleIndexArray = new uint32_t[indexTotal];
-    vertices.reserve(vertexTotal);  // vertices point at each other: the array must never move
+    vertices.reserve(vertexTotal); // vertices point at each other: the array must never move
     triangles.reserve(indexTotal / 3);
     subMeshes.reserve(source->getNumSubMeshes());
 
     std::unordered_map<PositionKey, SkinVertex*, PositionKeyHash> latestAtPosition;
-    std::vector<float> textureCoordinates;
+    std::vector<float> sourcePositions, sourceNormals, sourceUVs, textureCoordinates;
+    std::vector<uint32_t> sourceIndices, sourceVertexOf;
     size_t vertexOffset = 0, triangleOffset = 0;
 
     for (unsigned short s = 0; s < source->getNumSubMeshes(); ++s)
     {
         const Ogre::SubMesh* sourceSub = source->getSubMesh(s);
         const Ogre::VertexData* sourceData = SourceVertexData(source, sourceSub);
-        size_t vertexCount = sourceData ? sourceData->vertexCount : 0;
-        float* slice = vertexArray + SkinVertexFloats * vertexOffset;
+        const size_t sourceVertexCount = sourceData ? sourceData->vertexCount : 0;
 
+        // Triangles, widened to 32 bits, read from the index start on.
+        const Ogre::IndexData* indexData = sourceSub->indexData;
+        const size_t triangleCount = indexData ? indexData->indexCount / 3 : 0;
+        sourceIndices.assign(3 * triangleCount, 0);
+        if (triangleCount > 0)
+        {
+            Ogre::HardwareIndexBufferSharedPtr sourceBuffer = indexData->indexBuffer;
+            const void* raw = sourceBuffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY);
+            bool sixteenBit = sourceBuffer->getType() == Ogre::HardwareIndexBuffer::IT_16BIT;
+            for (size_t n = 0; n < 3 * triangleCount; ++n)
+            {
+                size_t at = indexData->indexStart + n;
+                sourceIndices[n] = sixteenBit ? static_cast<const uint16_t*>(raw)[at] : static_cast<const uint32_t*>(raw)[at];
+            }
+            sourceBuffer->unlock();
+        }
+        for (uint32_t index : sourceIndices)
+            if (index >= sourceVertexCount)
+                OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Triangle index beyond the vertices in " + source->getName(),
+                            "SkinnedMesh::Build");
+
+        // Which source vertex each dynamic vertex copies: itself, or with a vertex of its own for
+        // every triangle corner, that corner's vertex.
+        const size_t vertexCount = ownVerticesPerTriangle ? 3 * triangleCount : sourceVertexCount;
+        sourceVertexOf.resize(vertexCount);
+        for (size_t v = 0; v < vertexCount; ++v)
+            sourceVertexOf[v] = ownVerticesPerTriangle ? sourceIndices[v] : static_cast<uint32_t>(v);
+
+        float* slice = vertexArray + SkinVertexFloats * vertexOffset;
         Ogre::SubMesh* sub = dynamicMesh->createSubMesh();
         sub->setMaterialName(sourceSub->getMaterialName());
         sub->useSharedVertices = false;
@@ -130,85 +160,72 @@ void SkinnedMesh::Build(std::string meshName, Ogre::MeshPtr source)
 
         if (vertexCount > 0)
         {
-            Ogre::HardwareVertexBufferSharedPtr skinBuffer = buffers.createVertexBuffer(
-                SkinVertexFloats * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY_DISCARDABLE, false);
-            Ogre::HardwareVertexBufferSharedPtr uvBuffer = buffers.createVertexBuffer(
-                2 * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
-            sub->vertexData->vertexBufferBinding->setBinding(0, skinBuffer);
-            sub->vertexData->vertexBufferBinding->setBinding(1, uvBuffer);
+            // Zero normals and texture coordinates for meshes that lack them.
+            sourcePositions.assign(3 * sourceVertexCount, 0.0f);
+            sourceNormals.assign(3 * sourceVertexCount, 0.0f);
+            sourceUVs.assign(2 * sourceVertexCount, 0.0f);
+            bool hasPositions = ReadElement(sourceData, Ogre::VES_POSITION, [&](size_t v, const float* p) {
+                std::copy(p, p + 3, &sourcePositions[3 * v]);
+            });
+            if (!hasPositions)
+                OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Mesh without vertex positions: " + source->getName(),
+                            "SkinnedMesh::Build");
+            ReadElement(sourceData, Ogre::VES_NORMAL,
+                        [&](size_t v, const float* n) { std::copy(n, n + 3, &sourceNormals[3 * v]); });
+            ReadElement(sourceData, Ogre::VES_TEXTURE_COORDINATES,
+                        [&](size_t v, const float* uv) { std::copy(uv, uv + 2, &sourceUVs[2 * v]); });
 
-            // Defaults for meshes that lack normals or texture coordinates.
+            textureCoordinates.resize(2 * vertexCount);
             for (size_t v = 0; v < vertexCount; ++v)
             {
-                float* entry = slice + SkinVertexFloats * v;
-                std::fill(entry, entry + 6, 0.0f);
-                std::fill(entry + 6, entry + 10, 1.0f);
-            }
-
-            ReadElement(sourceData, Ogre::VES_POSITION, [&](size_t v, const float* p) {
+                const uint32_t from = sourceVertexOf[v];
+                const float* p = &sourcePositions[3 * from];
+                const float* n = &sourceNormals[3 * from];
                 float* entry = slice + SkinVertexFloats * v;
                 std::copy(p, p + 3, entry);
+                std::copy(n, n + 3, entry + 3);
+                std::fill(entry + 6, entry + 10, 1.0f);
+                textureCoordinates[2 * v] = sourceUVs[2 * from];
+                textureCoordinates[2 * v + 1] = sourceUVs[2 * from + 1];
+
                 SkinVertex vertex;
                 vertex.position = entry;
                 vertex.normal = entry + 3;
                 vertex.colour = entry + 6;
                 vertex.restPosition = ToPhysicsVector(p);
-                vertex.restNormal = Physics::Vector3(0, 0, 0);
+                vertex.restNormal = ToPhysicsVector(n);
                 vertex.localPosition = Physics::Vector3(0, 0, 0);
-                vertex.duplicateOf = nullptr;
                 vertex.terminal = nullptr;
                 vertices.push_back(vertex);
                 SkinVertex* added = &vertices.back();
-
+                added->duplicateOf = added;
                 PositionKey key;
                 if (MakePositionKey(p, key))
                 {
                     auto found = latestAtPosition.find(key);
-                    added->duplicateOf = found != latestAtPosition.end() ? found->second : added;
+                    if (found != latestAtPosition.end())
+                        added->duplicateOf = found->second;
                     latestAtPosition[key] = added;
                 }
-                else
-                {
-                    added->duplicateOf = added;
-                }
-            });
-            if (vertices.size() != vertexOffset + vertexCount)
-                OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Mesh without vertex positions: " + source->getName(),
-                            "SkinnedMesh::Build");
+            }
 
-            ReadElement(sourceData, Ogre::VES_NORMAL, [&](size_t v, const float* n) {
-                std::copy(n, n + 3, slice + SkinVertexFloats * v + 3);
-                vertices[vertexOffset + v].restNormal = ToPhysicsVector(n);
-            });
-
-            textureCoordinates.assign(2 * vertexCount, 0.0f);
-            ReadElement(sourceData, Ogre::VES_TEXTURE_COORDINATES, [&](size_t v, const float* uv) {
-                textureCoordinates[2 * v] = uv[0];
-                textureCoordinates[2 * v + 1] = uv[1];
-            });
-
+            Ogre::HardwareVertexBufferSharedPtr skinBuffer = buffers.createVertexBuffer(
+                SkinVertexFloats * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY_DISCARDABLE, false);
+            Ogre::HardwareVertexBufferSharedPtr uvBuffer = buffers.createVertexBuffer(
+                2 * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
             skinBuffer->writeData(0, skinBuffer->getSizeInBytes(), slice, true);
             uvBuffer->writeData(0, uvBuffer->getSizeInBytes(), textureCoordinates.data(), true);
+            sub->vertexData->vertexBufferBinding->setBinding(0, skinBuffer);
+            sub->vertexData->vertexBufferBinding->setBinding(1, uvBuffer);
         }
 
-        // Triangles, widened to 32-bit indices relative to this submesh's vertices.
-        const Ogre::IndexData* sourceIndices = sourceSub->indexData;
-        size_t triangleCount = sourceIndices ? sourceIndices->indexCount / 3 : 0;
         uint32_t* indexSlice = triangleIndexArray + 3 * triangleOffset;
+        for (size_t n = 0; n < 3 * triangleCount; ++n)
+            indexSlice[n] = ownVerticesPerTriangle ? static_cast<uint32_t>(n) : sourceIndices[n];
         if (triangleCount > 0)
         {
-            Ogre::HardwareIndexBufferSharedPtr sourceBuffer = sourceIndices->indexBuffer;
-            const void* raw = sourceBuffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY);
-            bool sixteenBit = sourceBuffer->getType() == Ogre::HardwareIndexBuffer::IT_16BIT;
-            for (size_t n = 0; n < 3 * triangleCount; ++n)
-            {
-                size_t at = sourceIndices->indexStart + n;
-                indexSlice[n] = sixteenBit ? static_cast<const uint16_t*>(raw)[at] : static_cast<const uint32_t*>(raw)[at];
-            }
-            sourceBuffer->unlock();
             for (size_t t = 0; t < triangleCount; ++t)
                 triangles.push_back(SkinTriangle{indexSlice + 3 * t, static_cast<int32_t>(vertexOffset)});
-
             Ogre::HardwareIndexBufferSharedPtr indexBuffer = buffers.createIndexBuffer(
                 Ogre::HardwareIndexBuffer::IT_32BIT, 3 * triangleCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
             indexBuffer->writeData(0, indexBuffer->getSizeInBytes(), indexSlice, true);

@@ -59,8 +59,10 @@ struct SkinnedMesh
     SkinnedMesh& operator=(const SkinnedMesh&) = delete;
 
     // Copies every submesh of source into the manual mesh name + " dynamic mesh"; source must
-    // carry positions, normals and texture coordinates in readable (shadowed) buffers.
-    void Build(std::string name, Ogre::MeshPtr source);
+    // carry positions in readable (shadowed) buffers, and should carry normals and texture
+    // coordinates. With ownVerticesPerTriangle every triangle corner gets a vertex of its own,
+    // welded to its twins through duplicateOf, so that a tear can separate any two triangles.
+    void Build(std::string name, Ogre::MeshPtr source, bool ownVerticesPerTriangle = false);
     // Writes each submesh's slice of vertexArray into its vertex buffer, discarding the old data.
     void Upload();
     // Number of distinct points where the ray meets the mesh's triangles, either face.

@@ -170,3 +170,50 @@ TEST(FracturingMeshRenderer, InsideSurfaceDrawsFromTheDynamicMeshsBuffersAlsoAft
     renderer.Render();
     EXPECT_TRUE(shares());
 }
+
+TEST(FracturingMeshRenderer, TrianglesSharingCornersStayWeldedUntilTheirTerminalsPart)
+{
+    // Two triangles sharing the edge (10,0,0)-(0,10,0) through shared source vertices 1 and 2;
+    // the slivers stretch the box to 0..20. Centres fall near nodes (0,0,0) and (1,1,0).
+    TestSubMesh sub;
+    sub.positions = {0, 0, 0, 10, 0, 0, 0, 10, 0, 10, 10, 0, 20, 20, 20, 20, 20, 19.9f, 19.9f, 20, 20};
+    sub.normals.assign(sub.positions.size(), 0.0f);
+    for (size_t n = 2; n < sub.normals.size(); n += 3)
+        sub.normals[n] = 1.0f;
+    sub.uvs.assign(sub.positions.size() / 3 * 2, 0.5f);
+    sub.indices = {0, 1, 2, 1, 3, 2, 4, 5, 6};
+    FracturingMeshRenderer renderer;
+    renderer.Setup(NextName(), BuildTestMesh(NextName(), {sub}), TestSceneManager());
+    std::vector<SkinVertex>& v = renderer.skin.vertices;
+    ASSERT_EQ(v.size(), 9u);  // a vertex of its own for every corner
+    EXPECT_EQ(v[3].duplicateOf, &v[1]);
+    EXPECT_EQ(v[5].duplicateOf, &v[2]);
+    EXPECT_EQ(v[4].duplicateOf, &v[4]);
+
+    auto body = Lattice({}, true);
+    renderer.BindToBody(body.get());
+    Physics::Terminal* first = body->TerminalAt(0, 0, 0);
+    Physics::Terminal* second = body->TerminalAt(1, 1, 0);
+    for (int n = 0; n < 3; ++n)
+    {
+        EXPECT_EQ(v[n].terminal, first);
+        EXPECT_EQ(v[3 + n].terminal, second);
+    }
+
+    second->region->translation += Physics::Vector3(0, 0, 5);
+    renderer.Render();
+    EXPECT_EQ(ToPhysicsVector(v[3].position), ToPhysicsVector(v[1].position));  // welded
+    EXPECT_EQ(ToPhysicsVector(v[5].position), ToPhysicsVector(v[2].position));
+
+    // Tear the second terminal out of the lattice: the shared edge opens.
+    for (int d = 0; d < 6; ++d)
+        if (second->neighbor[d])
+        {
+            second->neighbor[d]->neighbor[Physics::Opposite(d)] = nullptr;
+            second->neighbor[d] = nullptr;
+        }
+    renderer.Render();
+    EXPECT_NEAR(v[3].position[2] - v[1].position[2], 5.0f, 1e-4);
+    EXPECT_NEAR(v[5].position[2] - v[2].position[2], 5.0f, 1e-4);
+    EXPECT_NEAR(v[4].position[2] - float(v[4].restPosition.z), v[3].position[2] - float(v[3].restPosition.z), 1e-4);
+}
