@@ -1,0 +1,76 @@
+// Rendering runs every frame for every body: after the first frame it must not allocate.
+
+#include "MeshBody.h"
+
+#include "HeadlessOgre.h"
+
+#include "Body.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    if (counting)
+        ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+TEST(RenderAllocation, EveryModeRedrawsWithoutAllocating)
+{
+    BuildTestMesh("alloc box.mesh", {BoxSubMesh({0, 0, 0}, {30, 20, 20})});
+    for (const char* extra : {"", "<fractureSettings restLengthMultMin=\"0.5\" restLengthMultMax=\"1.5\" angleDifMax=\"2\"/>"})
+    {
+        WriteResourceFile("alloc.MB", std::string("<meshBody><mesh>alloc box.mesh</mesh><terminalSize>5</terminalSize>"
+                                                  "<neighborhoodWidth>1</neighborhoodWidth>") + extra + "</meshBody>");
+        MeshBody meshBody;
+        testing::internal::CaptureStdout();
+        meshBody.LoadMBFile(TestSceneManager(), "alloc.MB", Physics::Vector3(0, 0, 0), false, false);
+        testing::internal::GetCapturedStdout();
+        // A torn link makes the update take its tinting path too.
+        Physics::Terminal* t = meshBody.body->TerminalAt(2, 2, 2);
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->neighbor[Physics::kPlusX], nullptr);
+        t->neighbor[Physics::kPlusX]->neighbor[Physics::kMinusX] = nullptr;
+        t->neighbor[Physics::kPlusX] = nullptr;
+        t->broken = true;
+
+        for (RenderingMode mode : {Mesh, Quick, Terminals})
+        {
+            meshBody.SetRenderingMode(mode);
+            meshBody.Render();  // the first frame of a mode may size its buffers
+            allocations = 0;
+            counting = true;
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                for (Physics::Terminal& terminal : meshBody.body->terminals)
+                    terminal.position.y += 1;
+                meshBody.Update();
+                meshBody.Render();
+            }
+            counting = false;
+            EXPECT_EQ(allocations, 0) << "mode " << mode << (*extra ? " fracturing" : "");
+        }
+    }
+}
