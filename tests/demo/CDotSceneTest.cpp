@@ -8,6 +8,8 @@
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreLight.h>
+#include <OgreMeshManager.h>
+#include <OgrePlane.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -15,7 +17,11 @@
 #include "SceneTestSupport.h"
 #include "forces/FloorForce.h"
 #include "forces/GravityForce.h"
+#include "forces/PachinkoPegs.h"
+#include "forces/PachinkoSlicers.h"
+#include "forces/PushRay.h"
 #include "forces/RoomForce.h"
+#include "forces/WeaponRay.h"
 #include "scene/CDotScene.h"
 #include "scene/SceneTarget.h"
 #include "scene/SceneXml.h"
@@ -492,6 +498,45 @@ TEST_F(CDotSceneTest, MissingRequiredAttributesSkipTheElementWithALogLineNamingI
         EXPECT_FALSE(fresh.sceneManager()->isSkyBoxEnabled());
         EXPECT_EQ(fresh.camera()->getPosition(), cameraBefore);
     }
+}
+
+TEST_F(CDotSceneTest, ExtrasBuildBoardsAndRaysWithTheirOwnNumbers)
+{
+    // Stand-ins for the fixture meshes; the boards only need something to batch.
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    for (const char* name : {"peg.mesh", "blades.mesh"})
+        if (!meshes.resourceExists(name))
+            meshes.createPlane(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
+                               Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.0f), 1, 1);
+
+    Load(R"(<scene><extras>
+          <pushRay/>
+          <pachinkoPegs width="1001" height="500" depth="160"/>
+          <weaponRay/>
+          <pachinkoSlicers width="700" height="900" depth="90"/>
+          <pachinkoPegs width="10"/>
+        </extras></scene>)");
+
+    ASSERT_EQ(target.forces.size(), 4u);
+    EXPECT_NE(dynamic_cast<PushRay*>(target.forces[0].get()), nullptr);
+    PachinkoPegs* pegs = dynamic_cast<PachinkoPegs*>(target.forces[1].get());
+    EXPECT_NE(dynamic_cast<WeaponRay*>(target.forces[2].get()), nullptr);
+    PachinkoSlicers* slicers = dynamic_cast<PachinkoSlicers*>(target.forces[3].get());
+    ASSERT_NE(pegs, nullptr);
+    ASSERT_NE(slicers, nullptr);
+    // Width, height and depth reach the board in that order (the width rounded up to whole
+    // spacings, the height to whole rows).
+    EXPECT_EQ(pegs->Layout().width, 1125.0);
+    EXPECT_EQ(pegs->Layout().depth, 160.0);
+    EXPECT_GE(pegs->Layout().height, 500.0);
+    EXPECT_LT(pegs->Layout().height, 500.0 + pegs->Layout().rowSpacing);
+    EXPECT_EQ(slicers->Layout().width, 700.0);
+    EXPECT_EQ(slicers->Layout().depth, 90.0);
+    EXPECT_GE(slicers->Layout().height, 900.0);
+    EXPECT_LT(slicers->Layout().height, 900.0 + slicers->Layout().rowSpacing);
+    // The incomplete second board is named in the log and not built.
+    EXPECT_EQ(scene.CountLogLines(R"(<pachinkoPegs> at line 6 lacks the required attribute "height")"),
+              1);
 }
 
 TEST_F(CDotSceneTest, FlyMovementExtraSwitchesTheFlyCameraOn)
