@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -39,6 +40,13 @@ public:
         // The renderers name these materials; the programs get them from resource scripts.
         for (const char* material : {"TerminalBillboardMaterial", "GoreMaterial", "InsideGoreSurface"})
             Ogre::MaterialManager::getSingleton().create(material, "General");
+    }
+
+    // The renderer itself is left to the end of the process; only the files go.
+    void TearDown() override
+    {
+        if (chdir("/") == 0)
+            std::filesystem::remove_all(directory);
     }
 
 private:
