@@ -288,3 +288,36 @@ e2e_image_difference() {
 e2e_assert_greater() {
     awk -v v="$1" -v min="$2" 'BEGIN { exit !(v > min) }' || e2e_fail "$3: $1 <= $2"
 }
+
+# e2e_close_window: asks the render window to close, as a window manager's close button does
+# (a WM_DELETE_WINDOW message); the helper that sends it is compiled on first use.
+e2e_close_window() {
+    local helper="$E2E_DIR/.close_window"
+    if [ ! -x "$helper" ]; then
+        cat >"$helper.c" <<'CSRC'
+#include <X11/Xlib.h>
+#include <stdlib.h>
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    Display* display = XOpenDisplay(NULL);
+    if (!display)
+        return 2;
+    Window window = (Window)strtoul(argv[1], NULL, 0);
+    XEvent e = {0};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &e);
+    XCloseDisplay(display);
+    return 0;
+}
+CSRC
+        cc -o "$helper" "$helper.c" -lX11 || e2e_fail "cannot build the window-closing helper"
+    fi
+    "$helper" "$E2E_WIN" || e2e_fail "could not send the close message"
+}
