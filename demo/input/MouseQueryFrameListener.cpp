@@ -34,9 +34,10 @@ MouseQueryFrameListener::MouseQueryFrameListener(Ogre::RenderWindow* window, Ogr
 MouseQueryFrameListener::~MouseQueryFrameListener()
 {
     if (mEventProcessor)
-        mEventProcessor->RemoveListener(static_cast<Platform::MouseListener*>(this));
-    if (mEventProcessor)
-        mEventProcessor->RemoveListener(static_cast<Platform::MouseMotionListener*>(this));
+    {
+        mEventProcessor->RemoveMouseListener(this);
+        mEventProcessor->RemoveMouseMotionListener(this);
+    }
 }
 
 void MouseQueryFrameListener::mouseClicked(const Platform::MouseEvent& /*e*/) {}
