@@ -167,8 +167,11 @@ void CDotScene::processEnvironment(const TiXmlElement* element)
     if (const TiXmlElement* e = FirstChild(element, "skybox"))
     {
         RequiredAttributes a(e, {"material", "distance"});
+        // Drawn after the scene rather than first: the depth test then skips every sky pixel
+        // that geometry covers, which a software rasteriser would otherwise shade in full.
+        // The picture is the same.
         if (a.Complete())
-            mSceneMgr->setSkyBox(true, a.Text("material"), a.Number("distance"), true,
+            mSceneMgr->setSkyBox(true, a.Text("material"), a.Number("distance"), false,
                                  Ogre::Quaternion::IDENTITY,
                                  Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     }
