@@ -23,10 +23,6 @@
 namespace
 {
 
-// Shorter springs than this have no direction to point in; the spring is hidden instead of
-// dividing its texture height by a vanishing length.
-constexpr float kShortestSpring = 1e-3f;
-
 Ogre::TextureUnitState* FirstTextureUnit(Ogre::Entity* entity)
 {
     const Ogre::MaterialPtr& material = entity->getSubEntity(0)->getMaterial();
@@ -155,32 +151,40 @@ void DragForce::Apply(Physics::Body* body)
 
 void DragForce::ShowSpring(const Ogre::Vector3& dragPoint, const Ogre::Vector3& terminal)
 {
-    const Ogre::Vector3 s = terminal - dragPoint;
-    const float length = s.length();
-    if (length < kShortestSpring)
+    const ForceGeometry::SpringStretch stretch = ForceGeometry::StretchSpring(
+        Physics::Vector3(dragPoint.x, dragPoint.y, dragPoint.z),
+        Physics::Vector3(terminal.x, terminal.y, terminal.z), mSpringTextureHeight);
+    if (!stretch.visible)
     {
-        // The two knobs coincide and already show the grab.
         mSpringNode->setVisible(false, true);
         return;
     }
+    const float length = static_cast<float>(stretch.length);
     if (Ogre::TextureUnitState* unit = FirstTextureUnit(mSpring))
-        unit->setTextureScale(1.0f, static_cast<float>(mSpringTextureHeight / length));
+        unit->setTextureScale(1.0f, static_cast<float>(stretch.textureScale));
     mSpringNode->setPosition(dragPoint);
     mSpringNode->setScale(1.0f, length, 1.0f);
-    mSpringNode->setOrientation(Ogre::Vector3::UNIT_Y.getRotationTo(s));
+    mSpringNode->setOrientation(Ogre::Vector3::UNIT_Y.getRotationTo(terminal - dragPoint));
     mSpringNode->setVisible(true, true);
 }
 
 void DragForce::MoveAndFaceCamera(Ogre::SceneNode* node, const Ogre::Vector3& p)
 {
-    const Ogre::Vector3 yAxis = mCamera->getDerivedOrientation().yAxis();
-    const Ogre::Vector3 d = (mCamera->getDerivedPosition() - p).normalisedCopy();
+    node->setPosition(p);
+    node->setOrientation(FacingCamera(mCamera->getDerivedOrientation().yAxis(),
+                                      mCamera->getDerivedPosition(), p));
+}
+
+Ogre::Quaternion DragForce::FacingCamera(const Ogre::Vector3& cameraUp,
+                                         const Ogre::Vector3& cameraPosition,
+                                         const Ogre::Vector3& p)
+{
+    const Ogre::Vector3 d = (cameraPosition - p).normalisedCopy();
     // Neither product is normalised again: with the camera's up axis square to the view
     // direction both already have unit length.
-    const Ogre::Vector3 r = yAxis.crossProduct(d);
+    const Ogre::Vector3 r = cameraUp.crossProduct(d);
     const Ogre::Vector3 u = d.crossProduct(r);
     Ogre::Matrix3 m;
     m.FromAxes(r, u, d);
-    node->setPosition(p);
-    node->setOrientation(Ogre::Quaternion(m));
+    return Ogre::Quaternion(m);
 }

@@ -3,6 +3,7 @@
 // ray; while the button stays held the terminal is pulled to the point of the mouse ray at the
 // distance where it was grabbed. Two knobs and a stretched spring show the grab.
 
+#include <OgreQuaternion.h>
 #include <OgreVector.h>
 
 #include "EnvironmentForce.h"
@@ -38,6 +39,12 @@ public:
     // Places the node at p with its local z axis towards the camera and its y axis following
     // the camera's up direction.
     void MoveAndFaceCamera(Ogre::SceneNode* node, const Ogre::Vector3& p);
+
+    // The orientation MoveAndFaceCamera gives a node at p: local z towards the camera position,
+    // local y along the camera's up axis as far as z allows.
+    static Ogre::Quaternion FacingCamera(const Ogre::Vector3& cameraUp,
+                                         const Ogre::Vector3& cameraPosition,
+                                         const Ogre::Vector3& p);
 
     Physics::Terminal* GrabbedTerminal() const { return mGrabbedTerminal; }
 

@@ -105,6 +105,20 @@ Grab PickTerminal(const std::vector<Physics::Body*>& bodies, const Physics::Vect
     return grab;
 }
 
+SpringStretch StretchSpring(const Physics::Vector3& dragPoint, const Physics::Vector3& terminal,
+                            double textureHeight)
+{
+    // Shorter springs than this have no direction to point in; the two knobs then coincide and
+    // show the grab alone, instead of dividing the texture height by a vanishing length.
+    constexpr double kShortestSpring = 1e-3;
+    SpringStretch s;
+    s.length = (terminal - dragPoint).Length();
+    s.visible = s.length >= kShortestSpring;
+    if (s.visible)
+        s.textureScale = textureHeight / s.length;
+    return s;
+}
+
 bool BoardLayout::InContactZone(double y) const
 {
     const double reach = height / 2.0 + rowSpacing / 2.0;

@@ -51,6 +51,17 @@ struct Grab
 Grab PickTerminal(const std::vector<Physics::Body*>& bodies, const Physics::Vector3& a,
                   const Physics::Vector3& b, const Physics::Vector3& camera);
 
+// How the drag tool's spring spans from the drag point to the grabbed terminal: its length, and
+// the texture repeat along it so that the coil keeps its size however far it is stretched.
+struct SpringStretch
+{
+    bool visible = false;    // false when the two ends coincide: no direction, no length
+    double length = 0.0;
+    double textureScale = 1.0;
+};
+SpringStretch StretchSpring(const Physics::Vector3& dragPoint, const Physics::Vector3& terminal,
+                            double textureHeight);
+
 // ---- Pachinko board ---------------------------------------------------------------------------
 
 constexpr double kObstacleRadius = 7.0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ForceTestBodies.h"
+#include "forces/DragForce.h"
 #include "forces/ForceGeometry.h"
 
 using Physics::Vector3;
@@ -56,4 +59,51 @@ TEST(DragForce, OfEquallyNearCandidatesTheFirstMetWins)
     std::vector<Physics::Body*> bodies{body.get()};
     EXPECT_EQ(ForceGeometry::PickTerminal(bodies, kCamera, kRayEnd, kCamera).terminal,
               &body->terminals[0]);
+}
+
+TEST(DragForce, SpringSpansTheTwoKnobsAndHidesWhenTheyCoincide)
+{
+    // A 256-texel coil stretched over 50 units repeats 5.12 times along the spring.
+    const ForceGeometry::SpringStretch stretched =
+        ForceGeometry::StretchSpring(Vector3(10, 0, 0), Vector3(10, 30, 40), 256.0);
+    EXPECT_TRUE(stretched.visible);
+    EXPECT_DOUBLE_EQ(stretched.length, 50.0);
+    EXPECT_DOUBLE_EQ(stretched.textureScale, 5.12);
+
+    // The terminal exactly on the drag point: no length to divide by, no direction to turn to.
+    for (const Vector3& terminal : {Vector3(10, 0, 0), Vector3(10, 0, 1e-4)})
+    {
+        const ForceGeometry::SpringStretch s =
+            ForceGeometry::StretchSpring(Vector3(10, 0, 0), terminal, 256.0);
+        EXPECT_FALSE(s.visible);
+        EXPECT_TRUE(std::isfinite(s.textureScale));
+    }
+}
+
+TEST(DragForce, KnobsTurnTheirZAxisToTheCameraAndKeepItsUp)
+{
+    struct Case
+    {
+        const char* what;
+        Ogre::Vector3 cameraUp, cameraPosition, knob;
+    };
+    const Case cases[] = {
+        {"straight ahead", Ogre::Vector3::UNIT_Y, Ogre::Vector3(0, 0, 500), Ogre::Vector3::ZERO},
+        {"off to the side", Ogre::Vector3::UNIT_Y, Ogre::Vector3(0, 0, 500),
+         Ogre::Vector3(300, 0, 100)},
+        {"camera rolled onto its side", Ogre::Vector3::UNIT_X, Ogre::Vector3(0, 0, 500),
+         Ogre::Vector3(0, 40, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Ogre::Quaternion q = DragForce::FacingCamera(c.cameraUp, c.cameraPosition, c.knob);
+        const Ogre::Vector3 towardsCamera = (c.cameraPosition - c.knob).normalisedCopy();
+        EXPECT_NEAR(q.zAxis().dotProduct(towardsCamera), 1.0, 1e-5);
+        // Up stays as up as it can while z looks at the camera.
+        const Ogre::Vector3 expectedUp =
+            (c.cameraUp - towardsCamera * c.cameraUp.dotProduct(towardsCamera)).normalisedCopy();
+        EXPECT_NEAR(q.yAxis().dotProduct(expectedUp), 1.0, 1e-5);
+        EXPECT_NEAR(q.Norm(), 1.0, 1e-5);
+    }
 }
