@@ -14,35 +14,17 @@
 #include <tinyxml.h>
 
 #include "Vector3.h"
+#include "forces/DragForce.h"
 #include "forces/FloorForce.h"
 #include "forces/GravityForce.h"
+#include "forces/PachinkoPegs.h"
+#include "forces/PachinkoSlicers.h"
+#include "forces/PushRay.h"
 #include "forces/RoomForce.h"
+#include "forces/WeaponRay.h"
 #include "scene/DemoSceneTarget.h"
 #include "scene/SceneTarget.h"
 #include "scene/SceneXml.h"
-
-// The interactive forces and pachinko fixtures come with their own folder; a build without
-// them treats their extras like unknown names.
-#if __has_include("forces/PushRay.h")
-#include "forces/PushRay.h"
-#define GHOULFALL_HAS_PUSH_RAY 1
-#endif
-#if __has_include("forces/WeaponRay.h")
-#include "forces/WeaponRay.h"
-#define GHOULFALL_HAS_WEAPON_RAY 1
-#endif
-#if __has_include("forces/DragForce.h")
-#include "forces/DragForce.h"
-#define GHOULFALL_HAS_DRAG_FORCE 1
-#endif
-#if __has_include("forces/PachinkoPegs.h")
-#include "forces/PachinkoPegs.h"
-#define GHOULFALL_HAS_PACHINKO_PEGS 1
-#endif
-#if __has_include("forces/PachinkoSlicers.h")
-#include "forces/PachinkoSlicers.h"
-#define GHOULFALL_HAS_PACHINKO_SLICERS 1
-#endif
 
 using SceneXml::FirstChild;
 using SceneXml::RequiredAttributes;
@@ -361,7 +343,6 @@ void CDotScene::processExtra(const TiXmlElement* element)
         {
             mTarget->EnableFlyMovement();
         }
-#ifdef GHOULFALL_HAS_PACHINKO_PEGS
         else if (name == "pachinkoPegs")
         {
             RequiredAttributes a(e, {"width", "height", "depth"});
@@ -371,8 +352,6 @@ void CDotScene::processExtra(const TiXmlElement* element)
             pegs->Initialize(mSceneMgr, a.Number("width"), a.Number("height"), a.Number("depth"));
             mTarget->AddEnvironmentForce(pegs);
         }
-#endif
-#ifdef GHOULFALL_HAS_PACHINKO_SLICERS
         else if (name == "pachinkoSlicers")
         {
             RequiredAttributes a(e, {"width", "height", "depth"});
@@ -383,31 +362,24 @@ void CDotScene::processExtra(const TiXmlElement* element)
                                 a.Number("height"), a.Number("depth"));
             mTarget->AddEnvironmentForce(slicers);
         }
-#endif
-#ifdef GHOULFALL_HAS_PUSH_RAY
         else if (name == "pushRay")
         {
             PushRay* ray = new PushRay();
             ray->Initialize(mCamera, mSceneMgr, mTarget->GetInputHandler());
             mTarget->AddEnvironmentForce(ray);
         }
-#endif
-#ifdef GHOULFALL_HAS_WEAPON_RAY
         else if (name == "weaponRay")
         {
             WeaponRay* ray = new WeaponRay();
             ray->Initialize(mCamera, mSceneMgr, mTarget->GetInputHandler());
             mTarget->AddEnvironmentForce(ray);
         }
-#endif
-#ifdef GHOULFALL_HAS_DRAG_FORCE
         else if (name == "dragForce")
         {
             DragForce* drag = new DragForce();
             drag->Initialize(mTarget->GetWorld(), mCamera, mSceneMgr, mTarget->GetInputHandler());
             mTarget->AddEnvironmentForce(drag);
         }
-#endif
     }
 }
 
