@@ -7,7 +7,6 @@
 #include <OgreCamera.h>
 #include <OgreDataStream.h>
 #include <OgreEntity.h>
-#include <OgreLight.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -27,38 +26,13 @@
 #include "scene/SceneXml.h"
 
 using SceneXml::FirstChild;
+using SceneXml::ReadColour;
+using SceneXml::ReadQuaternion;
+using SceneXml::ReadVector;
 using SceneXml::RequiredAttributes;
 
 namespace
 {
-// A "position" or "scale" style child: x, y, z all required. False (logged) when incomplete.
-bool ReadVector(const TiXmlElement* element, Ogre::Vector3* v)
-{
-    RequiredAttributes a(element, {"x", "y", "z"});
-    if (!a.Complete())
-        return false;
-    *v = Ogre::Vector3(a.Number("x"), a.Number("y"), a.Number("z"));
-    return true;
-}
-
-bool ReadQuaternion(const TiXmlElement* element, Ogre::Quaternion* q)
-{
-    RequiredAttributes a(element, {"qx", "qy", "qz", "qw"});
-    if (!a.Complete())
-        return false;
-    *q = Ogre::Quaternion(a.Number("qw"), a.Number("qx"), a.Number("qy"), a.Number("qz"));
-    return true;
-}
-
-bool ReadColour(const TiXmlElement* element, Ogre::ColourValue* c)
-{
-    RequiredAttributes a(element, {"r", "g", "b"});
-    if (!a.Complete())
-        return false;
-    *c = Ogre::ColourValue(a.Number("r"), a.Number("g"), a.Number("b"), 1.0f);
-    return true;
-}
-
 // The optional rotation and scale children of "meshbody" and "randomSpawnX": read, but
 // identity and unit scale when absent or incomplete.
 void ReadOptionalTransform(const TiXmlElement* element, Ogre::Quaternion* rotation,
@@ -381,51 +355,4 @@ void CDotScene::processExtra(const TiXmlElement* element)
             mTarget->AddEnvironmentForce(drag);
         }
     }
-}
-
-Ogre::Light* LoadLight(const TiXmlElement* element, Ogre::SceneManager* sceneMgr)
-{
-    RequiredAttributes a(element, {"name"});
-    if (!a.Complete())
-        return nullptr;
-    Ogre::Light* light = sceneMgr->createLight(a.Text("name"));
-
-    const char* type = element->Attribute("type");
-    const std::string typeText = type ? type : "point";
-    if (typeText == "point" || typeText == "radPoint")
-        light->setType(Ogre::Light::LT_POINT);
-    else if (typeText == "directional")
-        light->setType(Ogre::Light::LT_DIRECTIONAL);
-    else if (typeText == "spot")
-        light->setType(Ogre::Light::LT_SPOTLIGHT);
-
-    Ogre::ColourValue colour;
-    if (const TiXmlElement* e = FirstChild(element, "colourDiffuse"))
-        if (ReadColour(e, &colour))
-            light->setDiffuseColour(colour);
-    if (const TiXmlElement* e = FirstChild(element, "colourSpecular"))
-        if (ReadColour(e, &colour))
-            light->setSpecularColour(colour);
-    if (const TiXmlElement* e = FirstChild(element, "lightAttenuation"))
-    {
-        light->setAttenuation(
-            SceneXml::OptionalNumber(e, "range", light->getAttenuationRange()),
-            SceneXml::OptionalNumber(e, "constant", light->getAttenuationConstant()),
-            SceneXml::OptionalNumber(e, "linear", light->getAttenuationLinear()),
-            SceneXml::OptionalNumber(e, "quadratic", light->getAttenuationQuadric()));
-    }
-    if (const TiXmlElement* e = FirstChild(element, "position"))
-        light->setPosition(SceneXml::OptionalNumber(e, "x", 0.0f),
-                           SceneXml::OptionalNumber(e, "y", 0.0f),
-                           SceneXml::OptionalNumber(e, "z", 0.0f));
-    if (const TiXmlElement* e = FirstChild(element, "direction"))
-        light->setDirection(SceneXml::OptionalNumber(e, "x", 0.0f),
-                            SceneXml::OptionalNumber(e, "y", 0.0f),
-                            SceneXml::OptionalNumber(e, "z", 0.0f));
-
-    const char* visible = element->Attribute("visible");
-    const bool shown = !(visible && std::string(visible) == "false");
-    light->setCastShadows(shown);
-    light->setVisible(shown);
-    return light;
 }

@@ -64,6 +64,33 @@ void LogMissingChild(const TiXmlElement* element, const char* childName)
         childName + "> child; the element is skipped");
 }
 
+bool ReadVector(const TiXmlElement* element, Ogre::Vector3* v)
+{
+    RequiredAttributes a(element, {"x", "y", "z"});
+    if (!a.Complete())
+        return false;
+    *v = Ogre::Vector3(a.Number("x"), a.Number("y"), a.Number("z"));
+    return true;
+}
+
+bool ReadQuaternion(const TiXmlElement* element, Ogre::Quaternion* q)
+{
+    RequiredAttributes a(element, {"qx", "qy", "qz", "qw"});
+    if (!a.Complete())
+        return false;
+    *q = Ogre::Quaternion(a.Number("qw"), a.Number("qx"), a.Number("qy"), a.Number("qz"));
+    return true;
+}
+
+bool ReadColour(const TiXmlElement* element, Ogre::ColourValue* c)
+{
+    RequiredAttributes a(element, {"r", "g", "b"});
+    if (!a.Complete())
+        return false;
+    *c = Ogre::ColourValue(a.Number("r"), a.Number("g"), a.Number("b"), 1.0f);
+    return true;
+}
+
 float ParseNumber(const char* text)
 {
     return Ogre::StringConverter::parseReal(text ? text : "", 0.0f);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <OgreBillboardSet.h>
+#include <OgreColourValue.h>
+#include <OgreQuaternion.h>
 #include <OgreVector.h>
 
 class TiXmlElement;
@@ -43,6 +45,13 @@ std::string Describe(const TiXmlElement* element);
 
 // A decimal text as single precision; anything that is not a number reads as 0.
 float ParseNumber(const char* text);
+
+// A child with "x", "y", "z" (position, scale), "qx".."qw" (rotation) or "r", "g", "b" (colour,
+// alpha 1), all required. False, with the log line, when one is missing; the value is then
+// left as it was.
+bool ReadVector(const TiXmlElement* element, Ogre::Vector3* v);
+bool ReadQuaternion(const TiXmlElement* element, Ogre::Quaternion* q);
+bool ReadColour(const TiXmlElement* element, Ogre::ColourValue* c);
 
 // An optional number attribute, or `fallback` when absent.
 float OptionalNumber(const TiXmlElement* element, const char* name, float fallback);
