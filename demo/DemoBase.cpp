@@ -116,6 +116,18 @@ void DemoBase::ChooseSceneManager()
 {
     mSceneMgr = mRoot->createSceneManager(Ogre::ST_GENERIC, "ExampleSMInstance");
     mSceneMgr->addRenderQueueListener(mOverlaySystem);
+    ConfigureShadows();
+}
+
+void DemoBase::ConfigureShadows()
+{
+    // One shadow texture per light that casts: with fewer, the texture goes to the light nearest
+    // the camera, which in a lit room is a dim fill lamp, and the main light's shadows vanish.
+    mSceneMgr->setShadowTextureCount(2);
+    mSceneMgr->setShadowTextureSize(1024);
+    // Beyond this a caster's shadow is too small to see; skipping it keeps stencil volumes of
+    // far bodies off a software rasteriser.
+    mSceneMgr->setShadowFarDistance(4000);
 }
 
 void DemoBase::CreateCamera()

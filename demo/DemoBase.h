@@ -84,6 +84,8 @@ public:
     void SetMeshBodyRenderingMode(int mode);
     // Next of None, Texture Shadows, Stencil Shadows; prints the "Current: " line.
     void ChangeShadowTechnique();
+    // Shadow texture count and size and the shadow distance; the technique itself is V's.
+    void ConfigureShadows();
     // Builds the scene file from resource group "General".
     void LoadSceneFile(const std::string& fileName);
     // True once the user closed the render window.

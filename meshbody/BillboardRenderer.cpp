@@ -35,6 +35,8 @@ void BillboardRenderer::Setup(Ogre::SceneManager* manager, Physics::Body* physic
 
     billboardSet = sceneManager->createBillboardSet(name + " billboard set", terminalCount);
     billboardSet->setMaterialName("TerminalBillboardMaterial");
+    // Camera-facing dots would cast square shadows, one per terminal.
+    billboardSet->setCastShadows(false);
     // Points keep a fixed on-screen size set by the material, so each terminal reads as one dot
     // whatever the lattice spacing; sized quads would overlap at this scale.
     // Asking for points queries the render system, which a headless root (tools, tests) lacks.

@@ -116,6 +116,7 @@ void FracturingMeshRenderer::CreateGore()
 {
     goreBillboards = sceneManager->createBillboardSet(name + " billboard set (GORE)", terminalCount);
     goreBillboards->setMaterialName("GoreMaterial");
+    goreBillboards->setCastShadows(false);
     goreBillboards->setDefaultDimensions(12, 12);
     sceneNode->attachObject(goreBillboards);
 

@@ -9,6 +9,7 @@
 #include "Fracture.h"
 #include "Geometry.h"
 
+#include <OgreEdgeListBuilder.h>
 #include <OgreHardwareBufferManager.h>
 #include <OgreMeshManager.h>
 #include <OgreSubMesh.h>
@@ -250,6 +251,38 @@ void SkinnedMesh::Upload()
 {
     for (const SkinSubMesh& sub : subMeshes)
         UploadVertices(dynamicMesh->getSubMesh(sub.subMeshIndex)->vertexData, sub.vertexData, SkinVertexFloats, uploadStaging);
+    RefreshEdgeFaceNormals();
+}
+
+void SkinnedMesh::RefreshEdgeFaceNormals()
+{
+    // The renderer only recomputes these for skeleton-animated entities; a stale normal makes a
+    // stencil shadow pick the wrong silhouette, leaving holes and streaks across the floor.
+    if (!dynamicMesh || !dynamicMesh->isEdgeListBuilt())
+        return;
+    Ogre::EdgeData* edges = dynamicMesh->getEdgeList(0);
+    if (!edges)
+        return;
+    std::vector<const float*> setVertices(edges->edgeGroups.size(), nullptr);
+    for (const Ogre::EdgeData::EdgeGroup& group : edges->edgeGroups)
+        for (const SkinSubMesh& sub : subMeshes)
+            if (group.vertexSet < setVertices.size() &&
+                dynamicMesh->getSubMesh(sub.subMeshIndex)->vertexData == group.vertexData)
+                setVertices[group.vertexSet] = sub.vertexData;
+    for (size_t t = 0; t < edges->triangles.size(); ++t)
+    {
+        const Ogre::EdgeData::Triangle& triangle = edges->triangles[t];
+        const float* base = triangle.vertexSet < setVertices.size() ? setVertices[triangle.vertexSet] : nullptr;
+        if (!base)
+            continue;
+        Ogre::Vector3 corner[3];
+        for (int n = 0; n < 3; ++n)
+        {
+            const float* p = base + triangle.vertIndex[n] * SkinVertexFloats;
+            corner[n] = Ogre::Vector3(p[0], p[1], p[2]);
+        }
+        edges->triangleFaceNormals[t] = Ogre::Math::calculateFaceNormalWithoutNormalize(corner[0], corner[1], corner[2]);
+    }
 }
 
 int SkinnedMesh::CountRayCrossings(Ogre::Vector3 rayOrigin, Ogre::Vector3 rayDirection)

@@ -65,6 +65,9 @@ struct SkinnedMesh
     void Build(std::string name, Ogre::MeshPtr source, bool ownVerticesPerTriangle = false);
     // Writes each submesh's slice of vertexArray into its vertex buffer, discarding the old data.
     void Upload();
+    // Recomputes the edge list's triangle normals from vertexArray, so that stencil shadows
+    // follow the deformed shape; does nothing for a mesh without an edge list.
+    void RefreshEdgeFaceNormals();
     // Number of distinct points where the ray meets the mesh's triangles, either face.
     int CountRayCrossings(Ogre::Vector3 origin, Ogre::Vector3 direction);
 

@@ -21,6 +21,9 @@ void FloorForce::Initialize(Ogre::SceneManager* sceneManager, const std::string&
 
     Ogre::Entity* ground = sceneManager->createEntity(kEntityName, kMeshName);
     ground->setMaterialName(materialName);
+    // The floor only receives: as a caster it would shadow the room below it and, for stencil
+    // shadows, add volumes for a plane nobody can see under.
+    ground->setCastShadows(false);
 
     Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode();
     node->translate(0.0f, static_cast<float>(mFloorHeight), 0.0f);

@@ -36,6 +36,8 @@ void PachinkoPegs::Initialize(Ogre::SceneManager* sceneManager, double width, do
     for (const Physics::Vector3& c : ForceGeometry::ObstacleCentres(mLayout))
         mStaticGeometry->addEntity(peg, Ogre::Vector3(c.x, c.y, c.z),
                                    Ogre::Quaternion::IDENTITY, scale);
+    // Static geometry casts nothing unless asked.
+    mStaticGeometry->setCastShadows(true);
     mStaticGeometry->build();
 }
 

@@ -40,6 +40,8 @@ void PachinkoSlicers::Initialize(DemoBase* demo, Ogre::SceneManager* sceneManage
     for (const Physics::Vector3& c : ForceGeometry::ObstacleCentres(mLayout))
         mStaticGeometry->addEntity(blade, Ogre::Vector3(c.x, c.y, c.z),
                                    Ogre::Quaternion::IDENTITY, scale);
+    // Static geometry casts nothing unless asked.
+    mStaticGeometry->setCastShadows(true);
     mStaticGeometry->build();
 }
 

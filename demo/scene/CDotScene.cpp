@@ -191,6 +191,8 @@ void CDotScene::processBillboardSet(const TiXmlElement* element, Ogre::SceneNode
     if (!a.Complete())
         return;
     Ogre::BillboardSet* set = mSceneMgr->createBillboardSet(node->getName(), 20);
+    // Camera-facing quads would cast shadows that swing as the camera turns.
+    set->setCastShadows(false);
     set->setBillboardType(SceneXml::BillboardTypeFromText(a.Text("type")));
     set->setBillboardOrigin(SceneXml::BillboardOriginFromText(a.Text("type")));
     set->setMaterialName(a.Text("name"));
