@@ -12,6 +12,8 @@
 #include <CEGUI/RendererModules/Ogre/ImageCodec.h>
 #include <CEGUI/RendererModules/Ogre/ResourceProvider.h>
 #include <Ogre.h>
+#include <OgreMeshManager.h>
+#include <OgreMeshSerializer.h>
 #include <OgreOverlay.h>
 #include <OgreOverlaySystem.h>
 
@@ -30,6 +32,18 @@ enum TickKey : int
     kF10 = 0x44,
     kSysRq = 0xB7
 };
+
+// Mesh files written without edge lists load with edge-list building switched off, so they would
+// never cast a stencil shadow. Switching it back on before loading finishes lets the renderer
+// prepare them for shadow volumes and build their edge lists.
+class ShadowVolumeMeshListener : public Ogre::MeshSerializerListener
+{
+public:
+    void processMaterialName(Ogre::Mesh*, Ogre::String*) override {}
+    void processSkeletonName(Ogre::Mesh*, Ogre::String*) override {}
+    void processMeshCompleted(Ogre::Mesh* mesh) override { mesh->setAutoBuildEdgeLists(true); }
+};
+ShadowVolumeMeshListener shadowVolumeMeshListener;
 } // namespace
 
 const char* const DemoBase::mShadowTechDescriptions[3] = {"None", "Texture Shadows", "Stencil Shadows"};
@@ -128,6 +142,10 @@ void DemoBase::ConfigureShadows()
     // Beyond this a caster's shadow is too small to see; skipping it keeps stencil volumes of
     // far bodies off a software rasteriser.
     mSceneMgr->setShadowFarDistance(4000);
+    // A stencil volume needs a mesh loaded with room for its extruded copy and an edge list.
+    // Meshes load before V is ever pressed, so every mesh is made ready for it up front.
+    Ogre::MeshManager::getSingleton().setPrepareAllMeshesForShadowVolumes(true);
+    Ogre::MeshManager::getSingleton().setListener(&shadowVolumeMeshListener);
 }
 
 void DemoBase::CreateCamera()
