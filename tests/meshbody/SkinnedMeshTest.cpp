@@ -8,6 +8,7 @@
 
 #include "Body.h"
 
+#include <OgreEdgeListBuilder.h>
 #include <OgreHardwareBufferManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSubMesh.h>
@@ -349,4 +350,47 @@ TEST(SkinnedMesh, UploadFollowsTheBuffersStencilShadowsSplitOff)
         EXPECT_EQ(r[v * stride + at + 1], skin.vertices[v].colour[1]) << v;
     }
     EXPECT_EQ(r[5 * stride + at + 1], 0.25f);
+}
+
+// Stencil shadows pick silhouettes from the edge list's triangle normals; for a mesh that moves,
+// normals left from build time put the silhouette where the body used to be.
+TEST(SkinnedMesh, RenderKeepsEdgeListNormalsOnTheMovedSurface)
+{
+    Ogre::MeshPtr mesh = BuildTestMesh("moving box", {BoxSubMesh({0, 0, 0}, {10, 10, 10})});
+    MeshRenderer renderer;
+    renderer.Setup("Object moving", mesh, TestSceneManager());
+    auto body = std::make_unique<Physics::Body>();
+    body->terminalSpacing = Physics::Vector3(10, 10, 10);
+    body->SetDimensions(2, 2, 2);
+    for (int n = 0; n < 8; ++n)
+        body->terminalGrid[n / 4][(n / 2) % 2][n % 2] = true;
+    body->Build();
+    renderer.BindToBody(body.get());
+
+    SkinnedMesh& skin = renderer.skin;
+    skin.dynamicMesh->prepareForShadowVolume();  // as once stencil shadows are on
+    Ogre::EdgeData* edges = skin.dynamicMesh->getEdgeList(0);
+    ASSERT_NE(edges, nullptr);
+    ASSERT_FALSE(edges->triangles.empty());
+    const Ogre::EdgeData::TriangleFaceNormalList atBuild = edges->triangleFaceNormals;
+
+    for (Physics::Region& region : body->regions)
+        region.translation += Physics::Vector3(30, -20, 50);
+    renderer.Render();
+    const Ogre::EdgeData::TriangleFaceNormalList afterRender = edges->triangleFaceNormals;
+
+    // The renderer's own computation, from the positions that were uploaded.
+    Ogre::VertexData* data = skin.dynamicMesh->getSubMesh(0)->vertexData;
+    const Ogre::VertexElement* position = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    edges->updateFaceNormals(edges->edgeGroups[0].vertexSet, data->vertexBufferBinding->getBuffer(position->getSource()));
+
+    size_t moved = 0;
+    for (size_t t = 0; t < afterRender.size(); ++t)
+    {
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(afterRender[t][c], edges->triangleFaceNormals[t][c], 1e-3) << "triangle " << t << " component " << c;
+        moved += (afterRender[t] - atBuild[t]).length() > 1.0f;
+    }
+    // Every face plane moved with the body.
+    EXPECT_EQ(moved, afterRender.size());
 }
