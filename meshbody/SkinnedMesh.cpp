@@ -263,7 +263,9 @@ void SkinnedMesh::RefreshEdgeFaceNormals()
     Ogre::EdgeData* edges = dynamicMesh->getEdgeList(0);
     if (!edges)
         return;
-    std::vector<const float*> setVertices(edges->edgeGroups.size(), nullptr);
+    // Which vertex array each of the edge list's vertex sets reads from; sized once.
+    std::vector<const float*>& setVertices = edgeSetVertices;
+    setVertices.assign(edges->edgeGroups.size(), nullptr);
     for (const Ogre::EdgeData::EdgeGroup& group : edges->edgeGroups)
         for (const SkinSubMesh& sub : subMeshes)
             if (group.vertexSet < setVertices.size() &&

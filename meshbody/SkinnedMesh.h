@@ -89,4 +89,5 @@ struct SkinnedMesh
 private:
     // Packing space for buffers that stencil shadows have split; sized once.
     std::vector<float> uploadStaging;
+    std::vector<const float*> edgeSetVertices;
 };
