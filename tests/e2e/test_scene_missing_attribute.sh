@@ -7,9 +7,9 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 scene="$E2E_DIR/media/scenes/ghoulfall.pscene"
 grep -q '<randomSpawnX name="Cow" mbFile="cow.MB"' "$scene" || e2e_fail "the shipped scene has no cow row"
-grep -q '<floorForce y="0" texture="GroundFloor"/>' "$scene" || e2e_fail "the shipped scene has no floor"
+grep -q '<floorForce y="[^"]*" texture="GroundFloor"/>' "$scene" || e2e_fail "the shipped scene has no floor"
 sed -i -e 's|<randomSpawnX name="Cow" mbFile="cow.MB"|<randomSpawnX name="Cow"|' \
-    -e 's|<floorForce y="0" texture="GroundFloor"/>|<floorForce y="0"/>|' "$scene"
+    -e 's|\(<floorForce y="[^"]*"\) texture="GroundFloor"/>|\1/>|' "$scene"
 cow_line="$(grep -n '<randomSpawnX name="Cow"' "$scene" | cut -d: -f1)"
 floor_line="$(grep -n '<floorForce' "$scene" | cut -d: -f1)"
 

@@ -9,7 +9,18 @@
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 scenes="$E2E_DIR/e2e_scenes"
-mkdir -p "$scenes"
+mkdir -p "$scenes" "$E2E_DIR/media/bodies"
+
+# A bunny of its own, with regions one node wide, so that the test does not depend on how the
+# shipped creatures are tuned: a stiffer body squeezed flat against the wall springs back off
+# it and may come to rest anywhere on the floor.
+cat >"$E2E_DIR/media/bodies/e2e_rest_bunny.MB" <<'MB'
+<meshBody>
+    <mesh>bunny.mesh</mesh>
+    <terminalSize>10</terminalSize>
+    <neighborhoodWidth>1</neighborhoodWidth>
+</meshBody>
+MB
 
 # write_scene NAME BODIES: the room seen from its open front, lit, with gravity, the room box and
 # the floor, and the given mesh-body markup.
@@ -40,9 +51,9 @@ EOF
 }
 write_scene empty ""
 write_scene bodies '
-    <meshbody name="Left" mbFile="bunny.MB"><position x="-220" y="450" z="0"/></meshbody>
-    <meshbody name="Middle" mbFile="bunny.MB"><position x="40" y="600" z="100"/></meshbody>
-    <meshbody name="Outside" mbFile="bunny.MB"><position x="900" y="350" z="0"/></meshbody>'
+    <meshbody name="Left" mbFile="e2e_rest_bunny.MB"><position x="-220" y="450" z="0"/></meshbody>
+    <meshbody name="Middle" mbFile="e2e_rest_bunny.MB"><position x="40" y="600" z="100"/></meshbody>
+    <meshbody name="Outside" mbFile="e2e_rest_bunny.MB"><position x="900" y="350" z="0"/></meshbody>'
 
 # Window pixels: the upper part right of the instructions overlay, and the floor in front of the
 # back wall above the frame-rate overlay. The pointer is parked in the bottom-right corner.
@@ -79,8 +90,8 @@ end_scene
 e2e_assert_not_uniform "$E2E_DIR/empty.png" 0.05 "$floor"
 
 run_scene bodies
-e2e_assert_lines_in_order 'Loading .MB file "bunny.MB"' 'Loading .MB file "bunny.MB"' \
-    'Loading .MB file "bunny.MB"'
+e2e_assert_lines_in_order 'Loading .MB file "e2e_rest_bunny.MB"' \
+    'Loading .MB file "e2e_rest_bunny.MB"' 'Loading .MB file "e2e_rest_bunny.MB"'
 # Wait until two pictures two seconds apart agree on the floor: the bodies are down and still.
 shot rest_a.png
 settled=""
