@@ -15,9 +15,11 @@
 
 #include "Body.h"
 #include "ForceGeometry.h"
+#include "PrecisionConversions.h"
 #include "PushRay.h"
 #include "Terminal.h"
 #include "World.h"
+#include "input/GuiCursor.h"
 #include "input/InputHandler.h"
 
 namespace
@@ -35,25 +37,6 @@ Ogre::TextureUnitState* FirstTextureUnit(Ogre::Entity* entity)
     if (pass->getNumTextureUnitStates() == 0)
         return nullptr;
     return pass->getTextureUnitState(0);
-}
-
-void SetGuiCursorVisible(bool visible)
-{
-    // The GUI is absent when the force runs without a window (tests).
-    CEGUI::System* gui = CEGUI::System::getSingletonPtr();
-    if (!gui)
-        return;
-    CEGUI::MouseCursor& cursor = gui->getDefaultGUIContext().getMouseCursor();
-    if (visible)
-        cursor.show();
-    else
-        cursor.hide();
-}
-
-Ogre::Vector3 ToOgre(const Physics::Vector3& v)
-{
-    return Ogre::Vector3(static_cast<float>(v.x), static_cast<float>(v.y),
-                         static_cast<float>(v.z));
 }
 
 }  // namespace
@@ -121,7 +104,7 @@ void DragForce::Update()
 
     if (mGrabbedTerminal)
     {
-        MoveAndFaceCamera(mGrabKnobNode, ToOgre(mGrabbedTerminal->position));
+        MoveAndFaceCamera(mGrabKnobNode, PhysToOgreVector(mGrabbedTerminal->position));
         mGrabKnobNode->setVisible(true, true);
     }
     else
@@ -140,7 +123,7 @@ void DragForce::Apply(Physics::Body* body)
                                                           mInputHandler->mMousePosition.y);
     const Ogre::Vector3 dragPoint = ray.getOrigin() + ray.getDirection().normalisedCopy() *
                                                           static_cast<float>(mGrabDistance);
-    const Ogre::Vector3 before = ToOgre(mGrabbedTerminal->position);
+    const Ogre::Vector3 before = PhysToOgreVector(mGrabbedTerminal->position);
     mGrabbedTerminal->displacement +=
         Physics::Vector3(dragPoint.x, dragPoint.y, dragPoint.z) - mGrabbedTerminal->position;
 

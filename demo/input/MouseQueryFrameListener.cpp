@@ -6,20 +6,7 @@
 #include <CEGUI/RendererModules/Ogre/Renderer.h>
 #include <OgreCamera.h>
 
-namespace
-{
-void ShowGuiCursor(bool visible)
-{
-    CEGUI::System* gui = CEGUI::System::getSingletonPtr();
-    if (!gui)
-        return;
-    CEGUI::MouseCursor& cursor = gui->getDefaultGUIContext().getMouseCursor();
-    if (visible)
-        cursor.show();
-    else
-        cursor.hide();
-}
-} // namespace
+#include "input/GuiCursor.h"
 
 MouseQueryFrameListener::MouseQueryFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera,
                                                  Ogre::SceneManager* /*sceneManager*/,
@@ -53,12 +40,12 @@ void MouseQueryFrameListener::mousePressed(const Platform::MouseEvent& e)
     else if (e.buttonMask & Platform::kRightButtonMask)
     {
         mRightDown = true;
-        ShowGuiCursor(false);
+        SetGuiCursorVisible(false);
     }
     else if (e.buttonMask & Platform::kMiddleButtonMask)
     {
         mMiddleDown = true;
-        ShowGuiCursor(false);
+        SetGuiCursorVisible(false);
     }
 }
 
@@ -71,12 +58,12 @@ void MouseQueryFrameListener::mouseReleased(const Platform::MouseEvent& e)
     else if (e.buttonMask & Platform::kRightButtonMask)
     {
         mRightDown = false;
-        ShowGuiCursor(true);
+        SetGuiCursorVisible(true);
     }
     else if (e.buttonMask & Platform::kMiddleButtonMask)
     {
         mMiddleDown = false;
-        ShowGuiCursor(true);
+        SetGuiCursorVisible(true);
     }
 }
 
