@@ -279,8 +279,9 @@ bool DemoBase::RenderOneFrame()
     if (mGUISystem)
     {
         const unsigned long now = mRoot->getTimer()->getMilliseconds();
-        mGUISystem->injectTimePulse(static_cast<float>(now - mLastGuiPulseMs) * 0.001f);
-        mGUISystem->getDefaultGUIContext().injectTimePulse(static_cast<float>(now - mLastGuiPulseMs) * 0.001f);
+        const float seconds = static_cast<float>(now - mLastGuiPulseMs) * 0.001f;
+        mGUISystem->injectTimePulse(seconds);
+        mGUISystem->getDefaultGUIContext().injectTimePulse(seconds);
         mLastGuiPulseMs = now;
     }
     mRoot->_updateAllRenderTargets();

@@ -238,26 +238,22 @@ e2e_wait_file() {
     e2e_fail "no file $1 within $seconds s"
 }
 
-# e2e_image_stddev FILE [GEOMETRY]: standard deviation of the image's pixel values (0 to 1),
-# over the whole image or the crop GEOMETRY (WxH+X+Y).
-e2e_image_stddev() {
-    local file="$1" geometry="${2:-}"
+# e2e_image_fx EXPR FILE [GEOMETRY]: an ImageMagick fx statistic (e.g. mean, standard_deviation)
+# of the image's pixel values (0 to 1), over the whole image or the crop GEOMETRY (WxH+X+Y).
+e2e_image_fx() {
+    local expr="$1" file="$2" geometry="${3:-}"
     if [ -n "$geometry" ]; then
-        "$E2E_CONVERT" "$file" -crop "$geometry" +repage -format '%[fx:standard_deviation]' info:
+        "$E2E_CONVERT" "$file" -crop "$geometry" +repage -format "%[fx:$expr]" info:
     else
-        "$E2E_IDENTIFY" -format '%[fx:standard_deviation]' "$file"
+        "$E2E_IDENTIFY" -format "%[fx:$expr]" "$file"
     fi
 }
 
-# e2e_image_mean FILE [GEOMETRY]: mean pixel value (0 to 1) of the image or the crop.
-e2e_image_mean() {
-    local file="$1" geometry="${2:-}"
-    if [ -n "$geometry" ]; then
-        "$E2E_CONVERT" "$file" -crop "$geometry" +repage -format '%[fx:mean]' info:
-    else
-        "$E2E_IDENTIFY" -format '%[fx:mean]' "$file"
-    fi
-}
+# e2e_image_stddev FILE [GEOMETRY]: standard deviation of the pixel values of the image or crop.
+e2e_image_stddev() { e2e_image_fx standard_deviation "$@"; }
+
+# e2e_image_mean FILE [GEOMETRY]: mean pixel value of the image or the crop.
+e2e_image_mean() { e2e_image_fx mean "$@"; }
 
 # e2e_assert_not_uniform FILE [MIN_STDDEV] [GEOMETRY]: the image (or the crop) is a picture, not
 # one flat colour: its standard deviation exceeds MIN_STDDEV (default 0.02).
