@@ -69,24 +69,40 @@ std::unique_ptr<Physics::Body> MakeCube(const LatticeOptions& options) {
     return body;
 }
 
-std::unique_ptr<Physics::Body> MakeFromModel(const std::string& offPath, double height, double spacing,
-                                             const LatticeOptions& options) {
+namespace {
+
+// Occupancy of a model's lattice: every cell whose centre lies inside the mesh or that holds
+// a mesh vertex, with the mesh's lower bound at the origin.
+struct ModelCells {
+    int dims[3] = {0, 0, 0};
+    std::vector<char> occupied;  // x outermost, z innermost
+    bool At(int i, int j, int k) const {
+        return occupied[(static_cast<size_t>(i) * dims[1] + j) * dims[2] + k] != 0;
+    }
+};
+
+// Which extent of the mesh is scaled to the requested size.
+enum class Fit { kHeight, kLongestSide };
+
+bool ReadModelCells(const std::string& offPath, Fit fit, double size, double spacing, ModelCells& cells) {
     Mesh mesh;
-    if (!ReadOff(offPath, mesh) || mesh.vertices.empty()) return nullptr;
+    if (!ReadOff(offPath, mesh) || mesh.vertices.empty()) return false;
     Physics::Vector3 lo = mesh.vertices[0], hi = lo;
     for (const auto& v : mesh.vertices)
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], v[a]);
             hi[a] = std::max(hi[a], v[a]);
         }
-    const double scale = height / (hi.y - lo.y);
+    const Physics::Vector3 extent = hi - lo;
+    const double scale =
+        size / (fit == Fit::kHeight ? extent.y : std::max(extent.x, std::max(extent.y, extent.z)));
     for (auto& v : mesh.vertices) v = (v - lo) * scale;
-    const int dims[3] = {static_cast<int>((hi.x - lo.x) * scale / spacing) + 1,
-                         static_cast<int>((hi.y - lo.y) * scale / spacing) + 1,
-                         static_cast<int>((hi.z - lo.z) * scale / spacing) + 1};
-    auto body = std::make_unique<Physics::Body>();
-    body->SetDimensions(dims[0], dims[1], dims[2]);
-    body->terminalSpacing = Physics::Vector3(spacing, spacing, spacing);
+    int* dims = cells.dims;
+    for (int a = 0; a < 3; ++a) dims[a] = static_cast<int>(extent[a] * scale / spacing) + 1;
+    cells.occupied.assign(static_cast<size_t>(dims[0]) * dims[1] * dims[2], 0);
+    auto cell = [&](int i, int j, int k) -> char& {
+        return cells.occupied[(static_cast<size_t>(i) * dims[1] + j) * dims[2] + k];
+    };
     // Cells hold their centre at (i + 0.5) spacing; inside = odd number of crossings before it.
     for (int j = 0; j < dims[1]; ++j)
         for (int k = 0; k < dims[2]; ++k) {
@@ -102,23 +118,74 @@ std::unique_ptr<Physics::Body> MakeFromModel(const std::string& offPath, double 
             for (int i = 0; i < dims[0]; ++i) {
                 const double x0 = (i + 0.5) * spacing;
                 const size_t before = std::lower_bound(xs.begin(), xs.end(), x0) - xs.begin();
-                if (before % 2 == 1) body->terminalGrid[i][j][k] = true;
+                if (before % 2 == 1) cell(i, j, k) = 1;
             }
         }
     for (const auto& v : mesh.vertices) {
         const int i = std::min(dims[0] - 1, static_cast<int>(v.x / spacing));
         const int j = std::min(dims[1] - 1, static_cast<int>(v.y / spacing));
         const int k = std::min(dims[2] - 1, static_cast<int>(v.z / spacing));
-        body->terminalGrid[i][j][k] = true;
+        cell(i, j, k) = 1;
     }
+    return true;
+}
+
+std::unique_ptr<Testbed::Body> BuildTestbedBody(const ModelCells& cells, double spacing, int filterWidth) {
+    auto body = std::make_unique<Testbed::Body>();
+    body->SetDimensions(cells.dims[0], cells.dims[1], cells.dims[2]);
+    body->terminalSpacing = Physics::Vector3(spacing, spacing, spacing);
+    body->filterWidth = filterWidth;
+    for (int i = 0; i < cells.dims[0]; ++i)
+        for (int j = 0; j < cells.dims[1]; ++j)
+            for (int k = 0; k < cells.dims[2]; ++k) body->SetOccupied(i, j, k, cells.At(i, j, k));
+    body->Build();
+    return body;
+}
+
+}  // namespace
+
+std::unique_ptr<Physics::Body> MakeFromModel(const std::string& offPath, double height, double spacing,
+                                             const LatticeOptions& options) {
+    ModelCells cells;
+    if (!ReadModelCells(offPath, Fit::kHeight, height, spacing, cells)) return nullptr;
+    auto body = std::make_unique<Physics::Body>();
+    body->SetDimensions(cells.dims[0], cells.dims[1], cells.dims[2]);
+    body->terminalSpacing = Physics::Vector3(spacing, spacing, spacing);
+    for (int i = 0; i < cells.dims[0]; ++i)
+        for (int j = 0; j < cells.dims[1]; ++j)
+            for (int k = 0; k < cells.dims[2]; ++k) body->terminalGrid[i][j][k] = cells.At(i, j, k);
     Finish(*body, options);
     return body;
+}
+
+std::unique_ptr<Testbed::Body> MakeTestbedCube(int filterWidth) {
+    ModelCells cells;
+    cells.dims[0] = cells.dims[1] = cells.dims[2] = 20;
+    cells.occupied.assign(20 * 20 * 20, 1);
+    return BuildTestbedBody(cells, 10.0, filterWidth);
+}
+
+std::unique_ptr<Testbed::Body> MakeTestbedFromModel(const std::string& offPath, double longestSide,
+                                                    double spacing, int filterWidth) {
+    ModelCells cells;
+    if (!ReadModelCells(offPath, Fit::kLongestSide, longestSide, spacing, cells)) return nullptr;
+    return BuildTestbedBody(cells, spacing, filterWidth);
 }
 
 void Jiggle(Physics::Body& body, double amplitude) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> offset(-amplitude, amplitude);
     for (Physics::Terminal& t : body.terminals) {
+        t.position += Physics::Vector3(offset(rng), offset(rng), offset(rng));
+        t.previousPosition = t.position;
+        t.hasPreviousPosition = true;
+    }
+}
+
+void Jiggle(Testbed::Body& body, double amplitude) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> offset(-amplitude, amplitude);
+    for (Testbed::Terminal& t : body.terminals) {
         t.position += Physics::Vector3(offset(rng), offset(rng), offset(rng));
         t.previousPosition = t.position;
         t.hasPreviousPosition = true;

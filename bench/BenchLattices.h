@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Body.h"
+#include "testbed/engine/Body.h"
 
 namespace Bench {
 
@@ -25,5 +26,13 @@ std::unique_ptr<Physics::Body> MakeFromModel(const std::string& offPath, double 
 
 // Moves every terminal by a small fixed pseudo-random offset so the step has work to do.
 void Jiggle(Physics::Body& body, double amplitude);
+void Jiggle(Testbed::Body& body, double amplitude);
+
+// The same lattices for the testbed's engine variant, built with the given filterWidth: the
+// 20 x 20 x 20 cube, and a model's lattice with the mesh scaled so its longest side is
+// `longestSide` (null when the file cannot be read).
+std::unique_ptr<Testbed::Body> MakeTestbedCube(int filterWidth);
+std::unique_ptr<Testbed::Body> MakeTestbedFromModel(const std::string& offPath, double longestSide,
+                                                    double spacing, int filterWidth);
 
 }  // namespace Bench

@@ -2,11 +2,11 @@
 // enumerates every region's members, on a full cube lattice and on a lattice from a model.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cmath>
 #include <string>
 
 #include "BenchLattices.h"
+#include "BenchTiming.h"
 #include "Body.h"
 #include "EnumeratedRegions.h"
 #include "World.h"
@@ -24,22 +24,7 @@ std::unique_ptr<Physics::Body> MakeLattice(int lattice, const Bench::LatticeOpti
 
 const char* LatticeName(int lattice) { return lattice == kCube ? "cube20" : "armadillo"; }
 
-double ThreadCpuNanoseconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e9 + ts.tv_nsec;
-}
-
-// Times `step` in the benchmark loop and reports nanoseconds of this thread's CPU time per
-// terminal per step: the machine is shared, and wall time would count other processes' turns.
-template <typename Step>
-void RunTimed(benchmark::State& state, size_t terminals, Step step) {
-    const double start = ThreadCpuNanoseconds();
-    for (auto _ : state) step();
-    const double ns = ThreadCpuNanoseconds() - start;
-    state.counters["terminals"] = static_cast<double>(terminals);
-    state.counters["ns_per_terminal"] = ns / (static_cast<double>(state.iterations()) * terminals);
-}
+using Bench::RunTimed;
 
 // Args: lattice, least squares (0/1), neighborhoodWidth, fracture and collisions (0/1).
 void WorldStep(benchmark::State& state) {

@@ -1,23 +1,20 @@
 #!/usr/bin/env python3
-"""Runs the engine benchmark and prints its figures as a Markdown table.
+"""Runs the engine benchmark and prints its figures as Markdown tables.
 
 Usage: python3 bench/engine_table.py BUILD_DIR/bench/engine_bench [extra benchmark flags]
-Every cell is nanoseconds of CPU time per terminal per world step.
+Every cell is nanoseconds of CPU time per terminal per world step: first the demo's engine,
+then the testbed's engine variant. With --benchmark_repetitions=N every cell is the median.
 """
 import json
 import subprocess
 import sys
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out = subprocess.run([sys.argv[1], "--benchmark_format=json"] + sys.argv[2:],
-                         check=True, capture_output=True, text=True).stdout
+def engine_table(benchmarks):
     rows = {}
     terminals = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("error_occurred") or "ns_per_terminal" not in b:
+    for b in benchmarks:
+        if not (b["name"].startswith("WorldStep") or b["name"].startswith("EnumeratedStep")):
             continue
         args = dict(part.split(":") for part in b["name"].split("/")[1:] if ":" in part)
         lattice = "20 x 20 x 20 cube" if args["lattice"] == "0" else "armadillo model"
@@ -28,6 +25,8 @@ def main():
             variant = "+ fracture + collisions" if args["frac_coll"] == "1" else "plain"
         rows.setdefault((lattice, mode, variant), {})[int(args["w"])] = b["ns_per_terminal"]
         terminals[lattice] = int(b["terminals"])
+    if not rows:
+        return
 
     print("| lattice (terminals) | mode | step | w = 1 | w = 2 | w = 4 | w = 8 |")
     print("|---|---|---|---:|---:|---:|---:|")
@@ -44,6 +43,55 @@ def main():
             print("- %s, averaged: w = 2 takes %.0f ns (target at most 150); w = 8 / w = 1 = %.1f "
                   "(target at most 5); enumerated / link summation at w = 8 = %.1f (target at least 5)"
                   % (lattice, plain[2], plain[8] / plain[1], enumerated[8] / plain[8]))
+
+
+def testbed_table(benchmarks):
+    rows = {}
+    terminals = {}
+    for b in benchmarks:
+        if not b["name"].startswith("Testbed"):
+            continue
+        args = dict(part.split(":") for part in b["name"].split("/")[1:] if ":" in part)
+        lattice = "20 x 20 x 20 cube" if args["lattice"] == "0" else "cow model"
+        variant = "enumerated regions" if b["name"].startswith("TestbedEnumeratedStep") else "bars, plates, regions"
+        rows.setdefault((lattice, variant), {})[int(args["w"])] = b["ns_per_terminal"]
+        terminals[lattice] = int(b["terminals"])
+    if not rows:
+        return
+
+    print("| lattice (terminals) | step | w = 1 | w = 2 | w = 3 | w = 4 |")
+    print("|---|---|---:|---:|---:|---:|")
+    order = {"bars, plates, regions": 0, "enumerated regions": 1}
+    for (lattice, variant), cells in sorted(rows.items(), key=lambda r: (r[0][0], order[r[0][1]])):
+        figures = " | ".join("%.0f" % cells[w] if w in cells else "-" for w in (1, 2, 3, 4))
+        print("| %s (%d) | %s | %s |" % (lattice, terminals[lattice], variant, figures))
+
+    print()
+    for lattice in sorted(terminals):
+        step = rows.get((lattice, "bars, plates, regions"), {})
+        enumerated = rows.get((lattice, "enumerated regions"), {})
+        if all(w in step for w in (1, 2, 4)) and 4 in enumerated:
+            print("- %s: w = 2 takes %.0f ns (target at most 120); w = 4 / w = 1 = %.1f (target at most 3); "
+                  "enumerated / hierarchical at w = 4 = %.1f"
+                  % (lattice, step[2], step[4] / step[1], enumerated[4] / step[4]))
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    out = subprocess.run([sys.argv[1], "--benchmark_format=json"] + sys.argv[2:],
+                         check=True, capture_output=True, text=True).stdout
+    # With --benchmark_repetitions only the medians are kept.
+    benchmarks = [b for b in json.loads(out)["benchmarks"]
+                  if not b.get("error_occurred") and "ns_per_terminal" in b
+                  and (b.get("run_type") != "aggregate" or b.get("aggregate_name") == "median")]
+    if any(b.get("run_type") == "aggregate" for b in benchmarks):
+        benchmarks = [b for b in benchmarks if b.get("run_type") == "aggregate"]
+    engine_table(benchmarks)
+    if any(b["name"].startswith("Testbed") for b in benchmarks) and any(
+            not b["name"].startswith("Testbed") for b in benchmarks):
+        print()
+    testbed_table(benchmarks)
 
 
 if __name__ == "__main__":

@@ -3,14 +3,11 @@
 #include "MeshBody.h"
 #include "PrecisionConversions.h"
 #include "ProcessLauncher.h"
+#include "frame/ProgramStartup.h"
 #include "input/DemoFrameListener.h"
 #include "scene/CDotScene.h"
 
 #include <Bites/OgreBitesConfigDialog.h>
-#include <CEGUI/CEGUI.h>
-#include <CEGUI/RendererModules/Ogre/Renderer.h>
-#include <CEGUI/RendererModules/Ogre/ImageCodec.h>
-#include <CEGUI/RendererModules/Ogre/ResourceProvider.h>
 #include <Ogre.h>
 #include <OgreMeshManager.h>
 #include <OgreMeshSerializer.h>
@@ -55,16 +52,9 @@ DemoBase::DemoBase() = default;
 DemoBase::~DemoBase()
 {
     // Every member may be missing: Setup can have stopped early, or never run.
-    if (mGUISystem)
-        CEGUI::System::destroy();
+    StopGuiSystem(mGui);
     mGUISystem = nullptr;
-    if (mGUIRenderer)
-        CEGUI::OgreRenderer::destroy(*mGUIRenderer);
     mGUIRenderer = nullptr;
-    if (mGUIResourceProvider)
-        CEGUI::OgreRenderer::destroyOgreResourceProvider(*static_cast<CEGUI::OgreResourceProvider*>(mGUIResourceProvider));
-    if (mGUIImageCodec)
-        CEGUI::OgreRenderer::destroyOgreImageCodec(*static_cast<CEGUI::OgreImageCodec*>(mGUIImageCodec));
     if (mFrameListener)
     {
         if (mRoot)
@@ -86,17 +76,10 @@ DemoBase::~DemoBase()
 
 bool DemoBase::Setup()
 {
-    // The logs go to their files only: their console echo would bury the program's own lines.
-    // A log manager made first is the one the root adopts instead of making its own.
-    mLogManager = new Ogre::LogManager();
-    mLogManager->createLog("Ogre.log", true, false, false);
-    mRoot = new Ogre::Root("plugins.cfg", "ogre.cfg", "Ogre.log");
-    // Overlays must exist before the resource groups parse their scripts.
-    mOverlaySystem = new Ogre::OverlaySystem();
-
-    Ogre::Log* log = Ogre::LogManager::getSingleton().createLog("log.txt", false, false, false);
-    Ogre::LogManager::getSingleton().setDefaultLog(log);
-    log->logMessage("Log file opened", Ogre::LML_NORMAL);
+    const RendererRoot root = CreateRendererRoot();
+    mLogManager = root.logManager;
+    mRoot = root.root;
+    mOverlaySystem = root.overlaySystem;
 
     SetupResources();
     if (!Configure())
@@ -165,16 +148,7 @@ void DemoBase::CreateViewports()
 
 void DemoBase::SetupResources()
 {
-    Ogre::ConfigFile config;
-    config.load("resources.cfg", "\t:=", true);
-    for (const auto& section : config.getSettingsBySection())
-    {
-        for (const auto& setting : section.second)
-        {
-            Ogre::ResourceGroupManager::getSingleton().addResourceLocation(setting.second, setting.first,
-                                                                          section.first, false);
-        }
-    }
+    AddResourceLocations("resources.cfg");
 }
 
 void DemoBase::CreateResourceListener() {}
@@ -192,27 +166,9 @@ void DemoBase::CreateScene()
     mCamera->lookAt(Ogre::Vector3(0, 0, 0));
     mCamera->setNearClipDistance(5);
 
-    // The GUI draws on top of everything in the window and reads its data files through the
-    // renderer's resource groups.
-    mGUIRenderer = &CEGUI::OgreRenderer::create(*mWindow);
-    mGUIResourceProvider = &CEGUI::OgreRenderer::createOgreResourceProvider();
-    mGUIImageCodec = &CEGUI::OgreRenderer::createOgreImageCodec();
-    mGUISystem = &CEGUI::System::create(*mGUIRenderer, mGUIResourceProvider, nullptr, mGUIImageCodec, nullptr, "",
-                                        "CEGUI.log");
-    CEGUI::ImageManager::setImagesetDefaultResourceGroup("imagesets");
-    CEGUI::Font::setDefaultResourceGroup("fonts");
-    CEGUI::Scheme::setDefaultResourceGroup("schemes");
-    CEGUI::WidgetLookManager::setDefaultResourceGroup("looknfeels");
-    CEGUI::WindowManager::setDefaultResourceGroup("layouts");
-
-    CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme", "");
-    CEGUI::GUIContext& context = mGUISystem->getDefaultGUIContext();
-    context.getMouseCursor().setDefaultImage("TaharezLook/MouseArrow");
-    context.setRootWindow(CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "root"));
-    // Start the cursor in the middle until the mouse reports where it is.
-    const CEGUI::Sizef& size = mGUIRenderer->getDisplaySize();
-    context.injectMousePosition(size.d_width * 0.5f, size.d_height * 0.5f);
-    mLastGuiPulseMs = mRoot->getTimer()->getMilliseconds();
+    mGui = StartGuiSystem(mWindow, mRoot->getTimer());
+    mGUIRenderer = mGui.renderer;
+    mGUISystem = mGui.system;
 }
 
 void DemoBase::CreateFrameListener()
@@ -276,14 +232,7 @@ bool DemoBase::RenderOneFrame()
         return false;
     if (!ProcessFrame())
         return false;
-    if (mGUISystem)
-    {
-        const unsigned long now = mRoot->getTimer()->getMilliseconds();
-        const float seconds = static_cast<float>(now - mLastGuiPulseMs) * 0.001f;
-        mGUISystem->injectTimePulse(seconds);
-        mGUISystem->getDefaultGUIContext().injectTimePulse(seconds);
-        mLastGuiPulseMs = now;
-    }
+    PulseGuiSystem(mGui, mRoot->getTimer());
     mRoot->_updateAllRenderTargets();
     return mRoot->_fireFrameEnded();
 }

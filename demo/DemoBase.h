@@ -2,6 +2,7 @@
 // The demo frame: engine root, window, camera, scene manager, GUI cursor, input state, physics
 // world and mesh bodies. Drives start-up, one loop turn at a time, and teardown.
 
+#include "frame/ProgramStartup.h"
 #include "input/FlyMovement.h"
 #include "input/InputHandler.h"
 
@@ -111,8 +112,6 @@ protected:
     // Pieces the renderer and the GUI library need here that the old versions kept inside.
     Ogre::LogManager* mLogManager = nullptr;
     Ogre::OverlaySystem* mOverlaySystem = nullptr;
-    CEGUI::ResourceProvider* mGUIResourceProvider = nullptr;
-    CEGUI::ImageCodec* mGUIImageCodec = nullptr;
+    GuiSystem mGui;
     Platform::WindowWatcher mWindowWatcher;
-    unsigned long mLastGuiPulseMs = 0;
 };

@@ -1,6 +1,7 @@
 #include "Body.h"
 
 #include "PhysicsException.h"
+#include "TerminalMotion.h"
 
 namespace Physics {
 
@@ -143,19 +144,11 @@ Terminal* Body::TerminalAt(int32_t i, int32_t j, int32_t k) const {
 }
 
 void Body::Predict() {
-    for (Terminal& t : terminals) {
-        const Vector3 old = t.position;
-        if (t.hasPreviousPosition) t.position = old + (old - t.previousPosition);
-        t.previousPosition = old;
-        t.hasPreviousPosition = true;
-    }
+    for (Terminal& t : terminals) PredictTerminal(t);
 }
 
 void Body::ApplyDisplacements() {
-    for (Terminal& t : terminals) {
-        t.position += t.displacement;
-        t.displacement = Vector3();
-    }
+    for (Terminal& t : terminals) ApplyTerminalDisplacement(t);
 }
 
 }  // namespace Physics

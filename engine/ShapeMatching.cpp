@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Body.h"
+#include "TerminalMotion.h"
 
 namespace Physics {
 
@@ -69,21 +70,6 @@ T* Summation(const int32_t* links, T* a, T* b, size_t count, int passes) {
         std::swap(a, b);
     }
     return a;
-}
-
-// Finite-difference gradient of positions over rest positions from the terminal's links;
-// an axis without links keeps a zero column, and a zero rest length is never divided by.
-inline Matrix3 GradientOf(const Terminal& t) {
-    Matrix3 f = Matrix3::Zero();
-    for (int axis = 0; axis < 3; ++axis) {
-        Vector3 column;
-        if (const Terminal* u = t.neighbor[2 * axis]) column += u->position - t.position;
-        if (const Terminal* u = t.neighbor[2 * axis + 1]) column += t.position - u->position;
-        const double rest = t.axisRestLength[axis];
-        if (rest != 0.0) column = column / rest;
-        f.SetColumn(axis, column);
-    }
-    return f;
 }
 
 inline bool HasZeroColumn(const Matrix3& m) {

@@ -11,27 +11,28 @@
 #include <OgreSceneNode.h>
 
 BillboardRenderer::BillboardRenderer()
-    : sceneManager(nullptr), body(nullptr), billboardSet(nullptr), billboards(nullptr), sceneNode(nullptr),
-      terminals(nullptr), terminalCount(0)
+    : sceneManager(nullptr), billboardSet(nullptr), billboards(nullptr), sceneNode(nullptr), terminalCount(0)
 {
 }
 
 BillboardRenderer::~BillboardRenderer()
 {
     delete[] billboards;
-    delete[] terminals;
 }
 
-void BillboardRenderer::Setup(Ogre::SceneManager* manager, Physics::Body* physicsBody, std::string objectName)
+void BillboardRenderer::Setup(Ogre::SceneManager* manager, Physics::Body* body, std::string objectName)
 {
-    body = physicsBody;
+    Setup(manager, MakeLatticeView(*body), objectName);
+}
+
+void BillboardRenderer::Setup(Ogre::SceneManager* manager, const LatticeView& lattice, std::string objectName)
+{
     name = objectName;
     sceneManager = manager;
     sceneNode = sceneManager->getRootSceneNode()->createChildSceneNode(name + " BillboardRenderer node");
 
-    terminalCount = static_cast<int>(body->terminalList.size());
-    terminals = new Physics::Terminal*[terminalCount];
-    std::copy(body->terminalList.begin(), body->terminalList.end(), terminals);
+    terminals = lattice.terminals;
+    terminalCount = static_cast<int>(terminals.size());
 
     billboardSet = sceneManager->createBillboardSet(name + " billboard set", terminalCount);
     billboardSet->setMaterialName("TerminalBillboardMaterial");
@@ -46,7 +47,7 @@ void BillboardRenderer::Setup(Ogre::SceneManager* manager, Physics::Body* physic
 
     billboards = new Ogre::Billboard*[terminalCount];
     for (int n = 0; n < terminalCount; ++n)
-        billboards[n] = billboardSet->createBillboard(PhysToOgreVector(terminals[n]->position), Ogre::ColourValue::White);
+        billboards[n] = billboardSet->createBillboard(PhysToOgreVector(*terminals[n].position), Ogre::ColourValue::White);
 
     billboardSet->setBounds(Ogre::AxisAlignedBox(-9999, -9999, -9999, 9999, 9999, 9999), 9999);
     Render();
@@ -55,5 +56,5 @@ void BillboardRenderer::Setup(Ogre::SceneManager* manager, Physics::Body* physic
 void BillboardRenderer::Render()
 {
     for (int n = 0; n < terminalCount; ++n)
-        billboards[n]->setPosition(PhysToOgreVector(terminals[n]->position));
+        billboards[n]->setPosition(PhysToOgreVector(*terminals[n].position));
 }

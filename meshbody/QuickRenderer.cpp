@@ -40,24 +40,26 @@ void WriteBoxIndices(Ogre::HardwareIndexBufferSharedPtr buffer, int terminalCoun
 }
 
 QuickRenderer::QuickRenderer()
-    : body(nullptr), entity(nullptr), sceneNode(nullptr), terminals(nullptr), terminalCount(0), vertexArray(nullptr),
-      vertexCount(0)
+    : entity(nullptr), sceneNode(nullptr), spacing(nullptr), terminalCount(0), vertexArray(nullptr), vertexCount(0)
 {
 }
 
 QuickRenderer::~QuickRenderer()
 {
-    delete[] terminals;
     delete[] vertexArray;
 }
 
-void QuickRenderer::Setup(Ogre::SceneManager* sceneManager, Physics::Body* physicsBody, std::string objectName)
+void QuickRenderer::Setup(Ogre::SceneManager* sceneManager, Physics::Body* body, std::string objectName)
 {
-    body = physicsBody;
+    Setup(sceneManager, MakeLatticeView(*body), objectName);
+}
+
+void QuickRenderer::Setup(Ogre::SceneManager* sceneManager, const LatticeView& lattice, std::string objectName)
+{
     name = objectName;
-    terminalCount = static_cast<int>(body->terminalList.size());
-    terminals = new Physics::Terminal*[terminalCount];
-    std::copy(body->terminalList.begin(), body->terminalList.end(), terminals);
+    terminals = lattice.terminals;
+    spacing = lattice.spacing;
+    terminalCount = static_cast<int>(terminals.size());
 
     vertexCount = CornersPerBox * terminalCount;
     vertexArray = new float[static_cast<size_t>(FloatsPerCorner) * vertexCount]();
@@ -106,16 +108,15 @@ void QuickRenderer::Setup(Ogre::SceneManager* sceneManager, Physics::Body* physi
 
 void QuickRenderer::Render()
 {
-    const Physics::Vector3 half = body->terminalSpacing * 0.5;
+    const Physics::Vector3 half = *spacing * 0.5;
     float* out = vertexArray;
-    for (int n = 0; n < terminalCount; ++n)
+    for (const LatticeTerminalView& terminal : terminals)
     {
-        const Physics::Terminal* terminal = terminals[n];
-        const Physics::Matrix3& rotation = terminal->region->rotation;
+        const Physics::Matrix3& rotation = *terminal.rotation;
         for (const double* sign : CornerSigns)
         {
             Physics::Vector3 offset = rotation * Physics::Vector3(sign[0] * half.x, sign[1] * half.y, sign[2] * half.z);
-            Physics::Vector3 corner = terminal->position + offset;
+            Physics::Vector3 corner = *terminal.position + offset;
             Physics::Vector3 normal = offset.NormalisedCopy();
             *out++ = float(corner.x), *out++ = float(corner.y), *out++ = float(corner.z);
             *out++ = float(normal.x), *out++ = float(normal.y), *out++ = float(normal.z);

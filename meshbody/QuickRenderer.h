@@ -1,6 +1,8 @@
 #pragma once
 // Debug view: one shaded box per terminal, a lattice cell in size, turned with its region.
 
+#include "LatticeView.h"
+
 #include <OgreMesh.h>
 
 #include <string>
@@ -15,7 +17,6 @@ class SceneNode;
 namespace Physics
 {
 struct Body;
-struct Terminal;
 }
 
 class QuickRenderer
@@ -26,17 +27,20 @@ public:
     QuickRenderer(const QuickRenderer&) = delete;
     QuickRenderer& operator=(const QuickRenderer&) = delete;
 
-    // Creates the box mesh, entity and node for the built body; the names derive from name.
+    // Creates the box mesh, entity and node for the lattice of a built body; the names derive
+    // from name. The view is copied; what it points at must outlive the renderer.
+    void Setup(Ogre::SceneManager* sceneManager, const LatticeView& lattice, std::string name);
+    // The same for a body of the demo's engine.
     void Setup(Ogre::SceneManager* sceneManager, Physics::Body* body, std::string name);
     // Recomputes every box from its terminal and uploads them in one discarding write.
     void Render();
 
-    Physics::Body* body;
     Ogre::MeshPtr mesh;
     Ogre::Entity* entity;
     Ogre::SceneNode* sceneNode;
     std::string name;
-    Physics::Terminal** terminals;
+    std::vector<LatticeTerminalView> terminals;
+    const Physics::Vector3* spacing;
     int terminalCount;
     float* vertexArray;
     int vertexCount;

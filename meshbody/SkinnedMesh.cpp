@@ -1,8 +1,10 @@
 #include "SkinnedMesh.h"
 
 #include "LatticeBinding.h"
+#include "MeshDataReading.h"
 #include "PhysicsException.h"
 #include "PrecisionConversions.h"
+#include "RayCrossings.h"
 #include "VertexUpload.h"
 
 #include "Body.h"
@@ -51,27 +53,6 @@ const Ogre::VertexData* SourceVertexData(const Ogre::MeshPtr& source, const Ogre
 {
     return sub->useSharedVertices ? source->sharedVertexData : sub->vertexData;
 }
-
-// Calls visit(vertexNumber, floats) for every vertex of the element, or returns false when the
-// source has no such element.
-template <typename Visit>
-bool ReadElement(const Ogre::VertexData* data, Ogre::VertexElementSemantic semantic, Visit visit)
-{
-    const Ogre::VertexElement* element = data->vertexDeclaration->findElementBySemantic(semantic);
-    if (!element)
-        return false;
-    Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(element->getSource());
-    const unsigned char* base = static_cast<const unsigned char*>(buffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
-    size_t stride = buffer->getVertexSize();
-    for (size_t v = 0; v < data->vertexCount; ++v)
-    {
-        float* floats;
-        element->baseVertexPointerToElement(const_cast<unsigned char*>(base + (data->vertexStart + v) * stride), &floats);
-        visit(v, floats);
-    }
-    buffer->unlock();
-    return true;
-}
 }
 
 SkinnedMesh::SkinnedMesh() : vertexArray(nullptr), triangleIndexArray(nullptr) {}
@@ -117,22 +98,8 @@ void SkinnedMesh::Build(std::string meshName, Ogre::MeshPtr source, bool ownVert
         const Ogre::VertexData* sourceData = SourceVertexData(source, sourceSub);
         const size_t sourceVertexCount = sourceData ? sourceData->vertexCount : 0;
 
-        // Triangles, widened to 32 bits, read from the index start on.
-        const Ogre::IndexData* indexData = sourceSub->indexData;
-        const size_t triangleCount = indexData ? indexData->indexCount / 3 : 0;
-        sourceIndices.assign(3 * triangleCount, 0);
-        if (triangleCount > 0)
-        {
-            Ogre::HardwareIndexBufferSharedPtr sourceBuffer = indexData->indexBuffer;
-            const void* raw = sourceBuffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY);
-            bool sixteenBit = sourceBuffer->getType() == Ogre::HardwareIndexBuffer::IT_16BIT;
-            for (size_t n = 0; n < 3 * triangleCount; ++n)
-            {
-                size_t at = indexData->indexStart + n;
-                sourceIndices[n] = sixteenBit ? static_cast<const uint16_t*>(raw)[at] : static_cast<const uint32_t*>(raw)[at];
-            }
-            sourceBuffer->unlock();
-        }
+        ReadTriangleIndices(sourceSub->indexData, sourceIndices);
+        const size_t triangleCount = sourceIndices.size() / 3;
         for (uint32_t index : sourceIndices)
             if (index >= sourceVertexCount)
                 OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Triangle index beyond the vertices in " + source->getName(),
@@ -165,15 +132,15 @@ void SkinnedMesh::Build(std::string meshName, Ogre::MeshPtr source, bool ownVert
             sourcePositions.assign(3 * sourceVertexCount, 0.0f);
             sourceNormals.assign(3 * sourceVertexCount, 0.0f);
             sourceUVs.assign(2 * sourceVertexCount, 0.0f);
-            bool hasPositions = ReadElement(sourceData, Ogre::VES_POSITION, [&](size_t v, const float* p) {
+            bool hasPositions = ReadVertexElement(sourceData, Ogre::VES_POSITION, [&](size_t v, const float* p) {
                 std::copy(p, p + 3, &sourcePositions[3 * v]);
             });
             if (!hasPositions)
                 OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Mesh without vertex positions: " + source->getName(),
                             "SkinnedMesh::Build");
-            ReadElement(sourceData, Ogre::VES_NORMAL,
+            ReadVertexElement(sourceData, Ogre::VES_NORMAL,
                         [&](size_t v, const float* n) { std::copy(n, n + 3, &sourceNormals[3 * v]); });
-            ReadElement(sourceData, Ogre::VES_TEXTURE_COORDINATES,
+            ReadVertexElement(sourceData, Ogre::VES_TEXTURE_COORDINATES,
                         [&](size_t v, const float* uv) { std::copy(uv, uv + 2, &sourceUVs[2 * v]); });
 
             textureCoordinates.resize(2 * vertexCount);
@@ -289,33 +256,13 @@ void SkinnedMesh::RefreshEdgeFaceNormals()
 
 int SkinnedMesh::CountRayCrossings(Ogre::Vector3 rayOrigin, Ogre::Vector3 rayDirection)
 {
-    Physics::FloatVector3 origin(rayOrigin.x, rayOrigin.y, rayOrigin.z);
-    Physics::FloatVector3 direction(rayDirection.x, rayDirection.y, rayDirection.z);
-    // A ray through an edge or corner shared by several triangles hits each of them at the same
-    // point; counting that point once keeps the parity right.
-    std::vector<Physics::FloatVector3> hits;
-    for (const SkinTriangle& triangle : triangles)
-    {
-        Physics::FloatVector3 a(Corner(triangle, 0).position), b(Corner(triangle, 1).position), c(Corner(triangle, 2).position);
-        Physics::FloatVector3 h;
-        using Physics::RayHitsTriangle;
-        if (!RayHitsTriangle(a, b, c, origin, direction, h) && !RayHitsTriangle(c, a, b, origin, direction, h) &&
-            !RayHitsTriangle(b, a, c, origin, direction, h) && !RayHitsTriangle(b, c, a, origin, direction, h))
-            continue;
-        bool seen = false;
-        for (const Physics::FloatVector3& earlier : hits)
-        {
-            float dx = earlier.x - h.x, dy = earlier.y - h.y, dz = earlier.z - h.z;
-            if (dx * dx + dy * dy + dz * dz == 0.0f)
-            {
-                seen = true;
-                break;
-            }
-        }
-        if (!seen)
-            hits.push_back(h);
-    }
-    return static_cast<int>(hits.size());
+    auto cornersOf = [this](size_t t, Physics::FloatVector3& a, Physics::FloatVector3& b, Physics::FloatVector3& c) {
+        a = Physics::FloatVector3(Corner(triangles[t], 0).position);
+        b = Physics::FloatVector3(Corner(triangles[t], 1).position);
+        c = Physics::FloatVector3(Corner(triangles[t], 2).position);
+    };
+    return ::CountRayCrossings(triangles.size(), cornersOf, Physics::FloatVector3(rayOrigin.x, rayOrigin.y, rayOrigin.z),
+                               Physics::FloatVector3(rayDirection.x, rayDirection.y, rayDirection.z));
 }
 
 void SkinnedMesh::BindVerticesToNearestTerminals(Physics::Body* body)

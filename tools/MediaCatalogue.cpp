@@ -20,6 +20,14 @@ const std::vector<CreatureModel>& Creatures()
     return creatures;
 }
 
+const CreatureModel& TestbedCow()
+{
+    // The testbed drops its cows 40 apart; at 60 long, neighbours overlap only at the start and
+    // a cow passes the 111-unit gap between pegs with room to tumble.
+    static const CreatureModel cow = {"cow.off", "cow_old.mesh", "CowSkin", 60.0, 0, 0.0};
+    return cow;
+}
+
 MeshPart BuildCreature(const CreatureModel& creature, const std::string& modelsFolder)
 {
     MeshPart part = read_off_file(modelsFolder + "/" + creature.sourceFile);
@@ -55,6 +63,7 @@ std::vector<NamedMesh> BuildAllMeshes(const std::string& modelsFolder)
     std::vector<NamedMesh> meshes;
     for (const CreatureModel& creature : Creatures())
         meshes.push_back({creature.fileName, {BuildCreature(creature, modelsFolder)}});
+    meshes.push_back({TestbedCow().fileName, {BuildCreature(TestbedCow(), modelsFolder)}});
     meshes.push_back({"peg.mesh", {BuildPeg()}});
     meshes.push_back({"blades.mesh", {BuildBlades()}});
     meshes.push_back({"dragknob.mesh", {BuildDragKnob()}});

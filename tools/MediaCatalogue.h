@@ -36,6 +36,10 @@ struct NamedPicture
 // The four creatures: cow, teddy, armadillo and bunny.
 const std::vector<CreatureModel>& Creatures();
 
+// The testbed's cow: the same model, small enough that twenty-five fall side by side through
+// the pegs.
+const CreatureModel& TestbedCow();
+
 // Reads one source model and makes its render mesh: fitted to its size with
 // the bounding box centred on the origin, area-weighted normals, spherical
 // texture coordinates.

@@ -6,12 +6,12 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "DragMarkers.h"
 #include "EnvironmentForce.h"
 
 namespace Ogre
 {
 class Camera;
-class Entity;
 class SceneManager;
 class SceneNode;
 }
@@ -49,19 +49,10 @@ public:
     Physics::Terminal* GrabbedTerminal() const { return mGrabbedTerminal; }
 
 private:
-    void ShowSpring(const Ogre::Vector3& dragPoint, const Ogre::Vector3& terminal);
-    void HideMarkers();
-
     Physics::World* mWorld = nullptr;
     Ogre::Camera* mCamera = nullptr;
     InputHandler* mInputHandler = nullptr;
-    Ogre::Entity* mGrabKnob = nullptr;
-    Ogre::Entity* mDragKnob = nullptr;
-    Ogre::Entity* mSpring = nullptr;
-    Ogre::SceneNode* mGrabKnobNode = nullptr;
-    Ogre::SceneNode* mDragKnobNode = nullptr;
-    Ogre::SceneNode* mSpringNode = nullptr;
-    double mSpringTextureHeight = 1.0;
+    DragMarkers mMarkers;   // grab knob, drag knob and spring
     Physics::Terminal* mGrabbedTerminal = nullptr;
     Physics::Body* mGrabbedBody = nullptr;
     double mGrabDistance = 0.0;

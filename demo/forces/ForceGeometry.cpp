@@ -8,10 +8,6 @@
 namespace ForceGeometry
 {
 
-namespace
-{
-
-// Nearest point of the segment a-b to p, and the distance to it.
 Physics::Vector3 NearestOnSegment(const Physics::Vector3& a, const Physics::Vector3& b,
                                   const Physics::Vector3& p, double* distance)
 {
@@ -21,7 +17,11 @@ Physics::Vector3 NearestOnSegment(const Physics::Vector3& a, const Physics::Vect
     return Physics::Vector3(nx, ny, nz);
 }
 
-}  // namespace
+double DistanceToSegment(const Physics::Vector3& a, const Physics::Vector3& b,
+                         const Physics::Vector3& p)
+{
+    return Physics::line_seg_point_dist_3d(a.x, a.y, a.z, b.x, b.y, b.z, p.x, p.y, p.z);
+}
 
 Physics::Vector3 PushOutCorrection(const Physics::Vector3& x, const Physics::Vector3& nearest,
                                    double radius)
@@ -34,18 +34,6 @@ Physics::Vector3 PushOutCorrection(const Physics::Vector3& x, const Physics::Vec
         v = v / length;
     const Physics::Vector3 target = nearest + v * radius;
     return target - x;
-}
-
-void PushAwayFromSegment(Physics::Body& body, const Physics::Vector3& a, const Physics::Vector3& b,
-                         double radius)
-{
-    for (Physics::Terminal* t : body.terminalList)
-    {
-        double distance = 0.0;
-        const Physics::Vector3 n = NearestOnSegment(a, b, t->position, &distance);
-        if (distance < radius)
-            t->displacement += PushOutCorrection(t->position, n, radius);
-    }
 }
 
 void CutAlongSegment(Physics::Body& body, const Physics::Vector3& a, const Physics::Vector3& b)
@@ -76,33 +64,6 @@ void CutAlongSegment(Physics::Body& body, const Physics::Vector3& a, const Physi
     body.restLengthMultMin = savedMin;
     body.restLengthMultMax = savedMax;
     body.angleDifMax = savedAngle;
-}
-
-Grab PickTerminal(const std::vector<Physics::Body*>& bodies, const Physics::Vector3& a,
-                  const Physics::Vector3& b, const Physics::Vector3& camera)
-{
-    Grab grab;
-    double best = kGrabStartDistance;
-    for (Physics::Body* body : bodies)
-    {
-        const double radius = kGrabRadiusFactor * body->terminalSpacing.x;
-        for (Physics::Terminal* t : body->terminalList)
-        {
-            const Physics::Vector3& p = t->position;
-            if (!(Physics::line_seg_point_dist_3d(a.x, a.y, a.z, b.x, b.y, b.z, p.x, p.y, p.z) <
-                  radius))
-                continue;
-            const double d = (p - camera).Length();
-            if (d < best)
-            {
-                best = d;
-                grab.terminal = t;
-                grab.body = body;
-                grab.distance = d;
-            }
-        }
-    }
-    return grab;
 }
 
 SpringStretch StretchSpring(const Physics::Vector3& dragPoint, const Physics::Vector3& terminal,
@@ -139,6 +100,16 @@ BoardLayout MakeBoardLayout(double spacing, double rowSpacing, double sideWallMa
     l.rows = 1 + static_cast<int>(std::trunc(l.height / rowSpacing));
     l.sideWall = l.width / 2.0 + spacing / 2.0 + sideWallMargin;
     return l;
+}
+
+double PegRowSpacing()
+{
+    return std::sqrt(11718.75);
+}
+
+BoardLayout MakePegBoardLayout(double width, double height, double depth)
+{
+    return MakeBoardLayout(kPegSpacing, PegRowSpacing(), 0.0, width, height, depth);
 }
 
 std::vector<Physics::Vector3> ObstacleCentres(const BoardLayout& l)
@@ -220,24 +191,6 @@ bool ObstacleCorrection(double ox, double oy, double x, double y, double r, doub
         *cy = r;
     }
     return true;
-}
-
-void LiftBody(Physics::Body& body, double dy)
-{
-    for (Physics::Terminal* t : body.terminalList)
-    {
-        t->position.y += dy;
-        t->previousPosition = t->position;
-    }
-}
-
-int CountBelow(const Physics::Body& body, double y)
-{
-    int count = 0;
-    for (const Physics::Terminal* t : body.terminalList)
-        if (t->position.y < y)
-            ++count;
-    return count;
 }
 
 RespawnPose MakeRespawnPose(const BoardLayout& l, int firstDraw, int secondDraw)

@@ -3,6 +3,7 @@
 // can be exercised on plain engine bodies without a window. The force classes only add the
 // camera ray, the input state and the scene objects around these functions.
 
+#include <type_traits>
 #include <vector>
 
 #include "Body.h"
@@ -29,27 +30,76 @@ constexpr double kNormaliseGuard = 1e-08;
 Physics::Vector3 PushOutCorrection(const Physics::Vector3& x, const Physics::Vector3& nearest,
                                    double radius);
 
+// Nearest point of the segment a-b to p, and the distance to it.
+Physics::Vector3 NearestOnSegment(const Physics::Vector3& a, const Physics::Vector3& b,
+                                  const Physics::Vector3& p, double* distance);
+
+// Distance from p to the segment a-b.
+double DistanceToSegment(const Physics::Vector3& a, const Physics::Vector3& b,
+                         const Physics::Vector3& p);
+
+// The terminal record of a body type: what its terminalList points at. The mouse tools and the
+// board serve both engines' bodies, which share the field names they read.
+template <typename BodyT>
+using TerminalOf = std::remove_pointer_t<typename decltype(BodyT::terminalList)::value_type>;
+
 // Adds the push-out correction to every terminal of the body strictly closer than radius to the
-// segment a-b. Used by the push ray and by the weapon ray on bodies that do not fracture.
-void PushAwayFromSegment(Physics::Body& body, const Physics::Vector3& a, const Physics::Vector3& b,
-                         double radius);
+// segment a-b. Used by the push rays and by the weapon ray on bodies that do not fracture.
+template <typename BodyT>
+void PushAwayFromSegment(BodyT& body, const Physics::Vector3& a, const Physics::Vector3& b,
+                         double radius)
+{
+    for (auto* t : body.terminalList)
+    {
+        double distance = 0.0;
+        const Physics::Vector3 n = NearestOnSegment(a, b, t->position, &distance);
+        if (distance < radius)
+            t->displacement += PushOutCorrection(t->position, n, radius);
+    }
+}
 
 // The weapon on a fracturing body: every terminal strictly within one spacing of the segment
 // is displaced by twice its correction and has its links tested, as if already pushed out once,
 // against tight fracture limits. The body's own limits are restored before returning.
 void CutAlongSegment(Physics::Body& body, const Physics::Vector3& a, const Physics::Vector3& b);
 
-struct Grab
+template <typename BodyT>
+struct BasicGrab
 {
-    Physics::Terminal* terminal = nullptr;
-    Physics::Body* body = nullptr;
+    TerminalOf<BodyT>* terminal = nullptr;
+    BodyT* body = nullptr;
     double distance = 0.0;   // from the camera to the terminal at the moment of the pick
 };
+using Grab = BasicGrab<Physics::Body>;
 
 // The terminal nearest to the camera among those strictly within 1.5 spacings of the segment,
 // over all bodies in order; the first one met wins a tie. Nothing in range gives an empty grab.
-Grab PickTerminal(const std::vector<Physics::Body*>& bodies, const Physics::Vector3& a,
-                  const Physics::Vector3& b, const Physics::Vector3& camera);
+template <typename BodyT>
+BasicGrab<BodyT> PickTerminal(const std::vector<BodyT*>& bodies, const Physics::Vector3& a,
+                              const Physics::Vector3& b, const Physics::Vector3& camera)
+{
+    BasicGrab<BodyT> grab;
+    double best = kGrabStartDistance;
+    for (BodyT* body : bodies)
+    {
+        const double radius = kGrabRadiusFactor * body->terminalSpacing.x;
+        for (auto* t : body->terminalList)
+        {
+            const Physics::Vector3& p = t->position;
+            if (!(DistanceToSegment(a, b, p) < radius))
+                continue;
+            const double d = (p - camera).Length();
+            if (d < best)
+            {
+                best = d;
+                grab.terminal = t;
+                grab.body = body;
+                grab.distance = d;
+            }
+        }
+    }
+    return grab;
+}
 
 // How the drag tool's spring spans from the drag point to the grabbed terminal: its length, and
 // the texture repeat along it so that the coil keeps its size however far it is stretched.
@@ -90,6 +140,12 @@ struct BoardLayout
 BoardLayout MakeBoardLayout(double spacing, double rowSpacing, double sideWallMargin,
                             double width, double height, double depth);
 
+// The peg board: pegs 125 apart in a row, rows 125 * sqrt(3) / 2 apart so that neighbouring
+// pegs of adjacent rows form equilateral triangles, side walls half a spacing outside.
+constexpr double kPegSpacing = 125.0;
+double PegRowSpacing();
+BoardLayout MakePegBoardLayout(double width, double height, double depth);
+
 // Obstacle centres (x, y; z is the board's back face) row by row from row 0, by increasing
 // column inside a row: the order in which the static geometry receives them.
 std::vector<Physics::Vector3> ObstacleCentres(const BoardLayout& layout);
@@ -117,10 +173,26 @@ bool ObstacleCorrection(double ox, double oy, double x, double y, double r, doub
                         double* cy);
 
 // Lifts every terminal of the body by dy and clears its velocity (previousPosition = position).
-void LiftBody(Physics::Body& body, double dy);
+template <typename BodyT>
+void LiftBody(BodyT& body, double dy)
+{
+    for (auto* t : body.terminalList)
+    {
+        t->position.y += dy;
+        t->previousPosition = t->position;
+    }
+}
 
-// Number of terminals below the line y, and the total.
-int CountBelow(const Physics::Body& body, double y);
+// Number of terminals strictly below the line y.
+template <typename BodyT>
+int CountBelow(const BodyT& body, double y)
+{
+    int count = 0;
+    for (const auto* t : body.terminalList)
+        if (t->position.y < y)
+            ++count;
+    return count;
+}
 
 // Where a respawned body goes: x for two draws of the C library's generator, in the range
 // [100 - w / 2, 100 + w / 2) with w = width - 200, and an angle about -z from the second draw.

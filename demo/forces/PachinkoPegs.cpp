@@ -2,17 +2,12 @@
 
 #include <cmath>
 
-#include <OgreEntity.h>
-#include <OgreSceneManager.h>
-#include <OgreStaticGeometry.h>
-
 #include "Body.h"
+#include "PegBoardScene.h"
 #include "Terminal.h"
 
 namespace
 {
-// 125 * sqrt(3) / 2: neighbouring pegs of adjacent rows form equilateral triangles.
-const double kRowSpacing = std::sqrt(11718.75);
 // How strongly a terminal shared by many regions is pushed; dense interiors resist more.
 constexpr double kRegionCountExponent = 0.33;
 }  // namespace
@@ -21,24 +16,14 @@ PachinkoPegs::PachinkoPegs() = default;
 
 void PachinkoPegs::SetBoard(double width, double height, double depth)
 {
-    mLayout = ForceGeometry::MakeBoardLayout(kSpacing, kRowSpacing, 0.0, width, height, depth);
+    mLayout = ForceGeometry::MakePegBoardLayout(width, height, depth);
 }
 
 void PachinkoPegs::Initialize(Ogre::SceneManager* sceneManager, double width, double height,
                               double depth)
 {
     SetBoard(width, height, depth);
-    mStaticGeometry = sceneManager->createStaticGeometry("Pachinko pegs static geometry");
-    Ogre::Entity* peg = sceneManager->createEntity("Peg", "peg.mesh");
-    const Ogre::Vector3 scale(2.0f * ForceGeometry::kObstacleRadius,
-                              2.0f * ForceGeometry::kObstacleRadius,
-                              static_cast<float>(mLayout.depth));
-    for (const Physics::Vector3& c : ForceGeometry::ObstacleCentres(mLayout))
-        mStaticGeometry->addEntity(peg, Ogre::Vector3(c.x, c.y, c.z),
-                                   Ogre::Quaternion::IDENTITY, scale);
-    // Static geometry casts nothing unless asked.
-    mStaticGeometry->setCastShadows(true);
-    mStaticGeometry->build();
+    mStaticGeometry = BuildPegBoard(sceneManager, mLayout);
 }
 
 void PachinkoPegs::Apply(Physics::Body* body)

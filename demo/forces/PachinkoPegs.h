@@ -15,7 +15,7 @@ class StaticGeometry;
 class PachinkoPegs : public Physics::EnvironmentForce
 {
 public:
-    static constexpr double kSpacing = 125.0;
+    static constexpr double kSpacing = ForceGeometry::kPegSpacing;
 
     PachinkoPegs();
 

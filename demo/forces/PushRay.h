@@ -3,6 +3,7 @@
 // to a cylinder around it, so the ray bores a tunnel through a body.
 
 #include "EnvironmentForce.h"
+#include "MouseRay.h"
 #include "Vector3.h"
 
 namespace Ogre
@@ -11,11 +12,6 @@ class Camera;
 class SceneManager;
 }
 class InputHandler;
-
-// The segment of the camera ray through the mouse position, 5000 units long, in double
-// precision. Shared by the mouse tools.
-void MouseRaySegment(Ogre::Camera* camera, const InputHandler& input, Physics::Vector3* a,
-                     Physics::Vector3* b);
 
 class PushRay : public Physics::EnvironmentForce
 {

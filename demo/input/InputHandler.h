@@ -8,7 +8,7 @@ namespace Platform
 {
 class InputReader;
 }
-class DemoFrameListener;
+class MouseQueryFrameListener;
 
 class InputHandler
 {
@@ -29,5 +29,5 @@ public:
     // Last reported mouse position, in fractions of the window (0 to 1).
     Ogre::Vector2 mMousePosition;
     Platform::InputReader* mInputReader;
-    DemoFrameListener* mFrameListener;
+    MouseQueryFrameListener* mFrameListener;  // the listener whose reader this handler polls
 };

@@ -317,3 +317,26 @@ CSRC
     fi
     "$helper" "$E2E_WIN" || e2e_fail "could not send the close message"
 }
+
+# e2e_stop_all_in_dir: stops every process whose working directory is $E2E_DIR: programs that a
+# program under test started as siblings, which the test never started itself.
+e2e_stop_all_in_dir() {
+    [ -n "$E2E_DIR" ] || return 0
+    local dir pid
+    dir="$(cd "$E2E_DIR" 2>/dev/null && pwd -P)" || return 0
+    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+        [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$dir" ] || continue
+        [ "$pid" = "$$" ] && continue
+        kill "$pid" 2>/dev/null
+    done
+}
+
+# e2e_wait_count TEXT COUNT [SECONDS]: waits until COUNT lines of standard output contain TEXT.
+e2e_wait_count() {
+    local text="$1" count="$2" seconds="${3:-60}" i
+    for i in $(seq 1 $((seconds * 10))); do
+        [ "$(grep -cF -- "$text" "$E2E_OUT" 2>/dev/null)" -ge "$count" ] && return 0
+        sleep 0.1
+    done
+    e2e_fail "fewer than $count lines containing '$text' within $seconds s"
+}

@@ -30,6 +30,7 @@ struct MeshFileCase
 
 const MeshFileCase kMeshFiles[] = {
     {"cow.mesh", "CowSkin", 3996, {-65.0, -39.812, -21.178}, {65.0, 39.812, 21.178}, false, 8},
+    {"cow_old.mesh", "CowSkin", 3996, {-30.0, -18.375, -9.774}, {30.0, 18.375, 9.774}, false, 8},
     {"teddy.mesh", "TeddyFur", 3996, {-30.343, -55.0, -27.614}, {30.343, 55.0, 27.614}, false, 8},
     {"armadillo.mesh", "ArmadilloHide", 3996, {-50.417, -60.0, -45.6}, {50.417, 60.0, 45.6}, false, 8},
     {"bunny.mesh", "BunnyFur", 3674, {-50.0, -48.741, -38.055}, {50.0, 48.741, 38.055}, false, 8},
@@ -53,7 +54,8 @@ protected:
         // The programs load the material scripts before the meshes; a mesh's
         // material name is only kept when a material of that name exists.
         for (const MeshFileCase& c : kMeshFiles)
-            Ogre::MaterialManager::getSingleton().create(c.material, "Generated");
+            if (!Ogre::MaterialManager::getSingleton().resourceExists(c.material, "Generated"))
+                Ogre::MaterialManager::getSingleton().create(c.material, "Generated");
     }
 
     static void TearDownTestSuite()

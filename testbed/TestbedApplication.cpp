@@ -1,0 +1,112 @@
+#include "testbed/TestbedApplication.h"
+
+#include "testbed/TestbedFrameListener.h"
+#include "testbed/TestbedScene.h"
+
+#include "ProcessLauncher.h"
+
+#include <Ogre.h>
+#include <OgreOverlay.h>
+
+#include <cstdio>
+
+namespace Testbed
+{
+
+namespace
+{
+// The main light is a lamp in front of the board; texture shadows need a spotlight, which looks
+// from the lamp at a point above the board's middle.
+const Ogre::Vector3 kMainLightPosition(0, 0, 200);
+const Ogre::Vector3 kSpotTarget(0, 50, 0);
+const Ogre::Vector3 kCameraPosition(0, 0, 1300);
+const Ogre::Vector3 kCameraTarget(0, 0, -300);
+// The board is shown flattened in depth so its pegs read as a wall of dots.
+const Ogre::Vector3 kRootScale(1, 1, 0.55f);
+}  // namespace
+
+const char* const TestbedApplication::kShadowTechniqueNames[kShadowTechniqueCount] = {
+    "None", "Texture Shadows (Additive)", "Texture Shadows (Modulative)"};
+const Ogre::ShadowTechnique TestbedApplication::kShadowTechniques[kShadowTechniqueCount] = {
+    Ogre::SHADOWTYPE_NONE, Ogre::SHADOWTYPE_TEXTURE_ADDITIVE, Ogre::SHADOWTYPE_TEXTURE_MODULATIVE};
+
+TestbedApplication::TestbedApplication() : mScene(std::make_unique<TestbedScene>()) {}
+
+TestbedApplication::~TestbedApplication()
+{
+    // The GUI goes first; the frame listener and the root go in the base destructor.
+    StopGuiSystem(mGui);
+}
+
+void TestbedApplication::CreateScene()
+{
+    mSceneMgr->setAmbientLight(Ogre::ColourValue(0.5f, 0.5f, 0.5f, 1.0f));
+    mMainLight = mSceneMgr->createLight("MainLight");
+    Ogre::SceneNode* lightNode = mSceneMgr->getRootSceneNode()->createChildSceneNode();
+    lightNode->setPosition(kMainLightPosition);
+    lightNode->attachObject(mMainLight);
+    mMainLight->setAttenuation(8000, 1, 0, 0);
+    // A shadow texture large enough that a cow's shadow keeps its legs.
+    mSceneMgr->setShadowTextureSize(1024);
+
+    mCamera->setPosition(kCameraPosition);
+    mCamera->lookAt(kCameraTarget);
+    mCamera->setNearClipDistance(5);
+    mSceneMgr->getRootSceneNode()->setScale(kRootScale);
+
+    mGui = StartGuiSystem(mWindow, mRoot->getTimer());
+
+    mSceneReady = mScene->Initialize(mSceneMgr, mCamera, &mInputHandler);
+}
+
+void TestbedApplication::CreateFrameListener()
+{
+    auto* listener =
+        new TestbedFrameListener(mWindow, mCamera, mSceneMgr, mGui.renderer, this, &mInputHandler);
+    mInputHandler.mInputReader = listener->GetInputReader();
+    mInputHandler.mFrameListener = listener;
+    mFrameListener = listener;
+    if (Ogre::Overlay* stats = listener->GetStatsOverlay())
+        stats->show();
+    mRoot->addFrameListener(listener);
+}
+
+bool TestbedApplication::Tick()
+{
+    mInputHandler.Update();
+    mScene->Update();
+    if (mInputHandler.mKeyPressed[kKeyV])
+        ChangeShadowTechnique();
+    return RenderOneFrame();
+}
+
+void TestbedApplication::ChangeShadowTechnique()
+{
+    mShadowIndex = (mShadowIndex + 1) % kShadowTechniqueCount;
+    std::printf("Current: %s\n", kShadowTechniqueNames[mShadowIndex]);
+    mSceneMgr->setShadowTechnique(kShadowTechniques[mShadowIndex]);
+    if (kShadowTechniques[mShadowIndex] == Ogre::SHADOWTYPE_NONE)
+        return;
+    // A point light cannot cast texture shadows into one texture; the spotlight's cone covers
+    // the board, and it stays a spotlight when shadows are switched off again.
+    mMainLight->setType(Ogre::Light::LT_SPOTLIGHT);
+    mMainLight->setDirection(kSpotTarget - kMainLightPosition);
+    mMainLight->setSpotlightRange(Ogre::Degree(80), Ogre::Degree(90), 1.0f);
+}
+
+bool TestbedApplication::RenderOneFrame()
+{
+    if (!mRoot->_fireFrameStarted())
+        return false;
+    mScene->Render();
+    PulseGuiSystem(mGui, mRoot->getTimer());
+    mRoot->_updateAllRenderTargets();
+    return mRoot->_fireFrameEnded();
+}
+
+void TestbedApplication::SwitchToProgram(const std::string& path)
+{
+    Platform::StartProgram(path);
+}
+
+}  // namespace Testbed

@@ -1,0 +1,71 @@
+#pragma once
+// The testbed program: the example frame with the GUI cursor, the pachinko scene, the shadow
+// cycle and the switch to the sibling programs.
+
+#include "testbed/ExampleApplication.h"
+
+#include "demo/frame/ProgramStartup.h"
+#include "demo/input/InputHandler.h"
+
+#include <OgreCommon.h>
+
+#include <memory>
+#include <string>
+
+namespace Ogre
+{
+class Light;
+}
+
+namespace Testbed
+{
+
+class TestbedScene;
+
+class TestbedApplication : public ExampleApplication
+{
+public:
+    static constexpr int kShadowTechniqueCount = 3;
+    static const char* const kShadowTechniqueNames[kShadowTechniqueCount];
+    static const Ogre::ShadowTechnique kShadowTechniques[kShadowTechniqueCount];
+    static constexpr const char* kDemoProgram = "./GhoulfallDemo";
+    static constexpr const char* kStrollProgram = "./StrollDemo";
+    static constexpr int kKeyV = 47;
+
+    TestbedApplication();
+    ~TestbedApplication() override;
+
+    void CreateFrameListener() override;
+    void CreateScene() override;
+
+    // False when the scene could not be built (its body file was refused); the program then
+    // ends with a failure code instead of running an empty board.
+    bool IsSceneReady() const { return mSceneReady; }
+
+    // One pass of the main loop after the window messages: input, scene, V, then the frame.
+    // False ends the loop.
+    bool Tick();
+
+    // Next of "None", "Texture Shadows (Additive)", "Texture Shadows (Modulative)"; a texture
+    // technique turns the main light into a spotlight on the board.
+    void ChangeShadowTechnique();
+    // Frame started, every mesh body drawn, all render targets, frame ended; false when a
+    // listener refused.
+    bool RenderOneFrame();
+    // Starts another program and does not wait for it; a failure to start is ignored.
+    void SwitchToProgram(const std::string& path);
+
+    InputHandler& GetInputHandler() { return mInputHandler; }
+    TestbedScene& GetScene() { return *mScene; }
+    int GetShadowIndex() const { return mShadowIndex; }
+
+private:
+    GuiSystem mGui;
+    std::unique_ptr<TestbedScene> mScene;
+    InputHandler mInputHandler;
+    Ogre::Light* mMainLight = nullptr;
+    int mShadowIndex = 0;
+    bool mSceneReady = false;
+};
+
+}  // namespace Testbed

@@ -1,0 +1,94 @@
+#include "testbed/TestbedScene.h"
+
+#include "demo/input/InputHandler.h"
+
+#include <OgreOverlay.h>
+#include <OgreOverlayManager.h>
+
+#include <cstdlib>
+
+namespace Testbed
+{
+
+namespace
+{
+// Where the cows start: a row across the board above its top, each x jittered by the C
+// library's generator so that no two fall alike.
+constexpr double kFirstX = -480.0;
+constexpr double kStepX = 40.0;
+constexpr int kJitter = 50;
+constexpr double kStartY = 600.0;
+constexpr unsigned kRandomSeed = 50;
+
+constexpr double kBoardWidth = 1000.0;
+constexpr double kBoardHeight = 800.0;
+constexpr double kBoardDepth = 200.0;
+const Physics::Vector3 kGravity(0.0, -0.1, 0.0);
+}  // namespace
+
+TestbedScene::TestbedScene() = default;
+
+bool TestbedScene::Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* camera, InputHandler* inputHandler)
+{
+    mSceneMgr = sceneManager;
+    mCamera = camera;
+    mInput = inputHandler;
+
+    std::srand(kRandomSeed);
+    for (int i = 0; i < kMeshBodyCapacity; ++i)
+    {
+        const double x = kFirstX + kStepX * i + std::rand() % kJitter;
+        // The first load writes a generated blueprint back into the file; the others read it.
+        if (!mMeshBodies[i].LoadMBFile(sceneManager, kBodyFile, Physics::Vector3(x, kStartY, 0.0), true))
+            return false;
+        ++mMeshBodyCount;
+        mWorld.bodies.push_back(mMeshBodies[i].GetBody());
+    }
+
+    mDrag.Initialize(camera, inputHandler, &mWorld, sceneManager);
+    mPegs.Initialize(sceneManager, kBoardWidth, kBoardHeight, kBoardDepth);
+    mPush.Initialize(camera, inputHandler);
+
+    // The world applies its forces in this order.
+    mGravity = std::make_unique<GravityForce>(kGravity);
+    mWorld.AddEnvironmentForce(&mDrag);
+    mWorld.AddEnvironmentForce(&mPegs);
+    mWorld.AddEnvironmentForce(&mPush);
+    mWorld.AddEnvironmentForce(mGravity.get());
+
+    if (Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr())
+        if ((mInstructionsOverlay = overlays->getByName("moofallMiniInstructionsOverlay")))
+            mInstructionsOverlay->show();
+
+    SetRenderingMode(0);
+    return true;
+}
+
+void TestbedScene::Update()
+{
+    const bool* pressed = mInput->mKeyPressed;
+    if (!mPaused || pressed[kKeyQ])
+        mWorld.Update();
+    if (pressed[kKeySpace] || pressed[kKeyP])
+        mPaused = !mPaused;
+    if (pressed[kKeyF])
+        SetRenderingMode((mRenderingMode + 1) % 3);
+    mDrag.Update();
+    for (int i = 0; i < mMeshBodyCount; ++i)
+        mMeshBodies[i].Update();
+}
+
+void TestbedScene::Render()
+{
+    for (int i = 0; i < mMeshBodyCount; ++i)
+        mMeshBodies[i].Render();
+}
+
+void TestbedScene::SetRenderingMode(int mode)
+{
+    mRenderingMode = mode;
+    for (int i = 0; i < mMeshBodyCount; ++i)
+        mMeshBodies[i].SetRenderingMode(mode);
+}
+
+}  // namespace Testbed

@@ -1,0 +1,75 @@
+#pragma once
+// The testbed's pachinko scene, built in code: twenty-five soft cows from one body file fall
+// through a hexagonal field of pegs under gravity; the mouse pushes them and drags terminals.
+
+#include "testbed/engine/World.h"
+#include "testbed/forces/DragForce.h"
+#include "testbed/forces/GravityForce.h"
+#include "testbed/forces/PachinkoPegs.h"
+#include "testbed/forces/PushRay.h"
+#include "testbed/meshbody/MeshBody.h"
+
+#include <memory>
+
+namespace Ogre
+{
+class Camera;
+class Overlay;
+class SceneManager;
+}
+class InputHandler;
+
+namespace Testbed
+{
+
+class TestbedScene
+{
+public:
+    static constexpr int kMeshBodyCapacity = 25;
+    static constexpr const char* kBodyFile = "cow_old.mb";
+
+    // Key codes read by the scene.
+    static constexpr int kKeyQ = 16;
+    static constexpr int kKeyP = 25;
+    static constexpr int kKeyF = 33;
+    static constexpr int kKeySpace = 57;
+
+    TestbedScene();
+    TestbedScene(const TestbedScene&) = delete;
+    TestbedScene& operator=(const TestbedScene&) = delete;
+
+    // Loads the bodies, sets up the pegs and the mouse tools and shows the instructions. False
+    // when the body file could not be used (its loader has said why); nothing is simulated then.
+    bool Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* camera, InputHandler* inputHandler);
+
+    // Once per loop pass, before rendering: one step unless paused (Q steps once while paused),
+    // the pause and rendering-mode keys, the drag tool, and every body marked for a redraw.
+    void Update();
+
+    // Draws every mesh body in the current rendering mode.
+    void Render();
+
+    bool IsPaused() const { return mPaused; }
+    int GetRenderingMode() const { return mRenderingMode; }
+    int GetMeshBodyCount() const { return mMeshBodyCount; }
+    World& GetWorld() { return mWorld; }
+
+private:
+    void SetRenderingMode(int mode);
+
+    Ogre::SceneManager* mSceneMgr = nullptr;
+    Ogre::Camera* mCamera = nullptr;
+    InputHandler* mInput = nullptr;
+    World mWorld;
+    DragForce mDrag;
+    PachinkoPegs mPegs;
+    PushRay mPush;
+    std::unique_ptr<GravityForce> mGravity;
+    Ogre::Overlay* mInstructionsOverlay = nullptr;
+    bool mPaused = false;
+    int mRenderingMode = 0;
+    MeshBody mMeshBodies[kMeshBodyCapacity];
+    int mMeshBodyCount = 0;
+};
+
+}  // namespace Testbed

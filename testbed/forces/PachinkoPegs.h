@@ -1,0 +1,40 @@
+#pragma once
+// The testbed's peg board: the same staggered pegs and walls as the demo's, but a struck
+// terminal takes its whole region along, and only pegs that stand on the board are struck.
+
+#include "demo/forces/ForceGeometry.h"
+#include "testbed/engine/EnvironmentForce.h"
+
+namespace Ogre {
+class SceneManager;
+class StaticGeometry;
+}  // namespace Ogre
+
+namespace Testbed {
+
+class PachinkoPegs : public EnvironmentForce {
+public:
+    // Share of a peg contact's correction the struck terminal takes alone; every member of its
+    // region, the terminal included, takes the rest, so the terminal moves by the full amount.
+    static constexpr double kTerminalShare = 0.25;
+    static constexpr double kRegionShare = 0.75;
+
+    // Builds the board of the given size (width and height rounded up to whole spacings) as
+    // one static batch of "peg.mesh". The batch name is fixed: one peg board per scene.
+    void Initialize(Ogre::SceneManager* sceneManager, double width, double height, double depth);
+
+    // Computes the board layout alone; Initialize does this before placing the pegs.
+    void SetBoard(double width, double height, double depth);
+
+    // Brings a fallen body back to the top at rest, keeps terminals between the walls and
+    // pushes terminals out of the pegs they overlap.
+    void Apply(Body& body) override;
+
+    const ForceGeometry::BoardLayout& Layout() const { return mLayout; }
+
+private:
+    ForceGeometry::BoardLayout mLayout;
+    Ogre::StaticGeometry* mStaticGeometry = nullptr;
+};
+
+}  // namespace Testbed

@@ -1,0 +1,52 @@
+#pragma once
+// The testbed's ".MB" body file: the mesh, the filter, the terminal size and, once generated,
+// the lattice blueprint, all as element text under "MeshBody". It is read and written with
+// plain file I/O relative to the working directory.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Testbed {
+
+// A lattice beyond this many cells takes minutes to generate and hundreds of megabytes to hold.
+constexpr int64_t kMaxLatticeCells = 2000000;
+
+struct MBFileContents {
+    std::string mesh;
+    int32_t filterWidth = 1;
+    std::string filterWeightsText;      // as read, so that writing back keeps the user's form
+    std::vector<double> filterWeights;  // filterWidth values parsed from filterWeightsText
+    double terminalSize = 0.0;
+    bool hasBlueprint = false;
+    int32_t width = 0, height = 0, depth = 0;
+    std::string terminalGrid;           // width * height * depth of '0' and '1', x outermost
+};
+
+// Parses count comma-separated reals; when the text holds fewer, the last one repeats. False
+// with a message naming the entry when an entry read is not a finite number.
+bool ParseFilterWeights(const std::string& text, int32_t count, std::vector<double>& weights, std::string& error);
+
+// Checks that a lattice has at least 2 cells along every axis (its spacing divides by the
+// count less one) and at most kMaxLatticeCells in all; what names the lattice in the message.
+bool CheckLatticeSize(double width, double height, double depth, const std::string& what, std::string& error);
+
+// Loads and checks a body file: every key present, the filter width within 1..kMaxFilterWidth (the engine's widest),
+// every weight read a number, the terminal size positive and finite, and a blueprint (when the
+// file holds one) of a sound size whose grid has exactly its cells, all '0' or '1', and at
+// least one terminal. False with the XML parser's or the check's message.
+bool ReadMBFile(const std::string& fileName, MBFileContents& contents, std::string& error);
+
+// Writes contents (blueprint included) beside fileName under a temporary name and renames it
+// over fileName, so that a failure at any point leaves the old file whole. False with the
+// system's message.
+bool WriteMBFile(const std::string& fileName, const MBFileContents& contents, std::string& error);
+
+// The terminal size as the file stores it: whole sizes as plain integers ("5"), others with
+// enough digits to read back as exactly the same double.
+std::string FormatTerminalSize(double terminalSize);
+
+// Weights as a file would hold them, for bodies whose weights were not read from a file.
+std::string FormatFilterWeights(const std::vector<double>& weights);
+
+}  // namespace Testbed

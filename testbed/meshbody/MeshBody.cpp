@@ -1,0 +1,207 @@
+#include "MeshBody.h"
+
+#include "MBFile.h"
+
+#include "testbed/engine/Body.h"
+
+#include "LatticeView.h"
+#include "PhysicsException.h"
+
+#include <OgreEntity.h>
+#include <OgreBillboardSet.h>
+#include <OgreMeshManager.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace Testbed {
+
+namespace {
+
+// Every mesh body of the process gets its own number, so that the scene objects of any number
+// of bodies, all of the same file, have distinct names.
+int objectCounter = 0;
+
+// Size of the mesh's stored bounding box, widened to double.
+Physics::Vector3 MeshExtent(const Ogre::MeshPtr& mesh) {
+    const Ogre::AxisAlignedBox& box = mesh->getBounds();
+    Ogre::Vector3 m = box.getMinimum(), M = box.getMaximum();
+    return Physics::Vector3(double(M.x) - m.x, double(M.y) - m.y, double(M.z) - m.z);
+}
+
+// Cells per axis of a generated lattice, as doubles so that a tiny terminal size is caught by
+// CheckLatticeSize before any conversion to int.
+void GeneratedCellCounts(const Physics::Vector3& extent, double terminalSize, double counts[3]) {
+    for (int axis = 0; axis < 3; ++axis) counts[axis] = std::ceil(extent[axis] / terminalSize) + 1.0;
+}
+
+std::string GeneratedLatticeName(const Ogre::MeshPtr& mesh, double terminalSize) {
+    return "the lattice of mesh '" + mesh->getName() + "' at MeshBody.TerminalSize " + FormatTerminalSize(terminalSize);
+}
+
+bool RefuseFile(const std::string& fileName, const std::string& error) {
+    printf("TESTBED: Could not load test file '%s'. Error='%s'. Exiting.\n", fileName.c_str(), error.c_str());
+    fflush(stdout);
+    return false;
+}
+
+}  // namespace
+
+MeshBody::~MeshBody() { delete body; }
+
+bool MeshBody::LoadMBFile(Ogre::SceneManager* manager, const std::string& fileName, const Physics::Vector3& position,
+                          bool saveGeneratedBlueprint) {
+    sceneManager = manager;
+    printf("TESTBED: Loading .MB file \"%s\"\n", fileName.c_str());
+    fflush(stdout);
+    MBFileContents contents;
+    std::string error;
+    if (!ReadMBFile(fileName, contents, error)) return RefuseFile(fileName, error);
+
+    // Shadow copies let the renderer read the vertices and triangles back.
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(contents.mesh, "General",
+                                                                 Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+                                                                 Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+    // A lattice too large to generate is refused before anything is allocated or shown.
+    if (!contents.hasBlueprint) {
+        double counts[3];
+        GeneratedCellCounts(MeshExtent(mesh), contents.terminalSize, counts);
+        if (!CheckLatticeSize(counts[0], counts[1], counts[2], GeneratedLatticeName(mesh, contents.terminalSize), error))
+            return RefuseFile(fileName, error);
+    }
+
+    terminalSize = contents.terminalSize;
+    meshName = contents.mesh;
+    filterWeightsText = contents.filterWeightsText;
+    std::string name = "Object " + std::to_string(objectCounter) + ": " + contents.mesh;
+    ++objectCounter;
+    meshRenderer.Setup(sceneManager, name, mesh);
+
+    if (contents.hasBlueprint) {
+        CreateBodyFromBlueprint(contents.filterWidth, contents.filterWeights, contents.width, contents.height,
+                                contents.depth, contents.terminalGrid);
+    } else {
+        GenerateBlueprint(contents.filterWidth, contents.filterWeights, terminalSize);
+        if (saveGeneratedBlueprint) SaveMBFile(fileName);
+    }
+
+    // The lattice is built around the origin; the body starts at rest where it is placed.
+    for (Terminal& terminal : body->terminals) terminal.position += position;
+    body->UpdateRegions();
+
+    meshRenderer.BindToBody(body);
+    const LatticeView lattice = MakeLatticeView(*body);
+    quickRenderer.Setup(sceneManager, lattice, name);
+    billboardRenderer.Setup(sceneManager, lattice, name);
+    SetRenderingMode(renderingMode);
+    return true;
+}
+
+void MeshBody::Update() { rendered = false; }
+
+void MeshBody::Render() {
+    if (rendered) return;
+    switch (renderingMode) {
+        case Mesh: meshRenderer.Render(); break;
+        case Quick: quickRenderer.Render(); break;
+        case Terminals: billboardRenderer.Render(); break;
+        default: break;
+    }
+    rendered = true;
+}
+
+void MeshBody::SetRenderingMode(int mode) {
+    renderingMode = mode;
+    if (!body || mode < Mesh || mode > Terminals) return;
+    meshRenderer.entity->setVisible(mode == Mesh);
+    quickRenderer.entity->setVisible(mode == Quick);
+    billboardRenderer.billboardSet->setVisible(mode == Terminals);
+}
+
+void MeshBody::CreateEmptyBody(int32_t filterWidth, const std::vector<double>& filterWeights, int32_t width,
+                               int32_t height, int32_t depth, const Physics::Vector3& spacing) {
+    const Physics::Vector3 extent = MeshExtent(meshRenderer.sourceMesh);
+    delete body;
+    body = new Body();
+    body->terminalSpacing = spacing;
+    body->SetDimensions(width, height, depth);
+    // Centred on the origin along every axis; LoadMBFile moves it to its place.
+    body->origin = extent * -0.5;
+    body->filterWidth = filterWidth;
+    body->filterWeights = filterWeights;
+}
+
+void MeshBody::CreateBodyFromBlueprint(int32_t filterWidth, const std::vector<double>& filterWeights, int32_t width,
+                                       int32_t height, int32_t depth, const std::string& grid) {
+    std::string error;
+    if (!CheckLatticeSize(width, height, depth, "the blueprint", error)) throw Physics::PhysicsException("%s", error.c_str());
+    const size_t cells = size_t(width) * size_t(height) * size_t(depth);
+    if (grid.size() != cells)
+        throw Physics::PhysicsException("the blueprint's grid holds %zu cells, %zu expected", grid.size(), cells);
+
+    const Physics::Vector3 extent = MeshExtent(meshRenderer.sourceMesh);
+    const Physics::Vector3 spacing(extent.x / (width - 1), extent.y / (height - 1), extent.z / (depth - 1));
+    CreateEmptyBody(filterWidth, filterWeights, width, height, depth, spacing);
+    // The grid's order is the body's cell order: x outermost, z innermost.
+    for (size_t cell = 0; cell < cells; ++cell) body->terminalGrid[cell] = grid[cell] == '1';
+    body->Build();
+}
+
+void MeshBody::GenerateBlueprint(int32_t filterWidth, const std::vector<double>& filterWeights, double size) {
+    const Ogre::MeshPtr& mesh = meshRenderer.sourceMesh;
+    const Physics::Vector3 extent = MeshExtent(mesh);
+    double counts[3];
+    GeneratedCellCounts(extent, size, counts);
+    std::string error;
+    if (!CheckLatticeSize(counts[0], counts[1], counts[2], GeneratedLatticeName(mesh, size), error))
+        throw Physics::PhysicsException("%s", error.c_str());
+    const int32_t width = int32_t(counts[0]), height = int32_t(counts[1]), depth = int32_t(counts[2]);
+    const Physics::Vector3 spacing(extent.x / (width - 1), extent.y / (height - 1), extent.z / (depth - 1));
+    CreateEmptyBody(filterWidth, filterWeights, width, height, depth, spacing);
+
+    // Every vertex fills its nearest cell, so each vertex finds a terminal when it is bound,
+    // also where the mesh is thinner than a cell.
+    const Ogre::Vector3 minimum = mesh->getBounds().getMinimum();
+    for (const MeshRenderer::VertexBinding& vertex : meshRenderer.bindings)
+        body->SetOccupied(NearestCell(double(vertex.loadedPosition[0]) - minimum.x, spacing.x, width),
+                          NearestCell(double(vertex.loadedPosition[1]) - minimum.y, spacing.y, height),
+                          NearestCell(double(vertex.loadedPosition[2]) - minimum.z, spacing.z, depth), true);
+
+    // A cell is inside when a ray along +y from its node and one along +z from beside it both
+    // cross the mesh an odd number of times; the second ray is shifted so that a node on a
+    // mesh edge is not decided by that edge alone.
+    const float sx = float(spacing.x), sy = float(spacing.y), sz = float(spacing.z);
+    for (int32_t i = 0; i < width; ++i)
+        for (int32_t j = 0; j < height; ++j)
+            for (int32_t k = 0; k < depth; ++k) {
+                const Ogre::Vector3 node(minimum.x + float(i) * sx, minimum.y + float(j) * sy, minimum.z + float(k) * sz);
+                if (meshRenderer.CountRayCrossings(node, Ogre::Vector3(0, 1, 0)) % 2 == 1 &&
+                    meshRenderer.CountRayCrossings(node + Ogre::Vector3(0.01f, 0, 0), Ogre::Vector3(0, 0, 1)) % 2 == 1)
+                    body->SetOccupied(i, j, k, true);
+            }
+    body->Build();
+}
+
+bool MeshBody::SaveMBFile(const std::string& fileName) {
+    MBFileContents contents;
+    contents.mesh = meshName;
+    contents.filterWidth = body->filterWidth;
+    contents.filterWeightsText = filterWeightsText.empty() ? FormatFilterWeights(body->filterWeights) : filterWeightsText;
+    contents.terminalSize = terminalSize;
+    contents.hasBlueprint = true;
+    contents.width = body->width;
+    contents.height = body->height;
+    contents.depth = body->depth;
+    contents.terminalGrid.resize(body->terminalGrid.size());
+    for (size_t cell = 0; cell < body->terminalGrid.size(); ++cell)
+        contents.terminalGrid[cell] = body->terminalGrid[cell] ? '1' : '0';
+
+    std::string error;
+    if (WriteMBFile(fileName, contents, error)) return true;
+    // The body is built either way; the next run generates again.
+    printf("TESTBED: Could not save .MB file '%s'. Error='%s'.\n", fileName.c_str(), error.c_str());
+    fflush(stdout);
+    return false;
+}
+
+}  // namespace Testbed

@@ -1,0 +1,183 @@
+// The testbed world's step: the order of its phases, restarts from rest, repeatability and
+// the absence of allocation.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "TestbedEngineSupport.h"
+#include "testbed/engine/Body.h"
+#include "testbed/engine/World.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Every allocation of the test binary is counted; tests read the counter around a step.
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using Physics::Vector3;
+using Testbed::Body;
+using Testbed::Terminal;
+using namespace TestbedEngineTest;
+
+namespace {
+
+// Records, for every Apply, which force saw which body and where that body's first terminal
+// stood; then pushes it by `push`.
+class RecordingForce : public Testbed::EnvironmentForce {
+public:
+    struct Call {
+        int force;
+        const Body* body;
+        Vector3 position;
+    };
+    RecordingForce(int id, std::vector<Call>& calls, Vector3 push) : id_(id), calls_(calls), push_(push) {}
+    void Apply(Body& body) override {
+        calls_.push_back(Call{id_, &body, body.terminals[0].position});
+        body.terminals[0].displacement += push_;
+    }
+
+private:
+    int id_;
+    std::vector<Call>& calls_;
+    Vector3 push_;
+};
+
+// What the peg board does when a body falls out at the bottom: every terminal moved up by
+// `lift` and restarted from rest.
+class WrapAround : public Testbed::EnvironmentForce {
+public:
+    explicit WrapAround(double lift) : lift_(lift) {}
+    bool armed = false;
+    void Apply(Body& body) override {
+        if (!armed) return;
+        armed = false;
+        for (Terminal* t : body.terminalList) {
+            t->position.y += lift_;
+            t->previousPosition = t->position;
+        }
+    }
+
+private:
+    double lift_;
+};
+
+}  // namespace
+
+// Per body in list order: prediction, then every force in list order on the predicted
+// positions, then the displacements; a lone terminal's goal is where all that left it.
+TEST(TestbedWorld, ForcesActPerBodyInOrderOnPredictedPositions) {
+    auto first = MakeBody(1, 1, 1, 2, nullptr, Vector3(10, 10, 10), Vector3(0, 0, 0));
+    auto second = MakeBody(1, 1, 1, 2, nullptr, Vector3(10, 10, 10), Vector3(50, 0, 0));
+    for (Body* body : {first.get(), second.get()}) {
+        Terminal& t = body->terminals[0];
+        t.previousPosition = t.position - Vector3(1, 0, 0);
+        t.hasPreviousPosition = true;
+    }
+    std::vector<RecordingForce::Call> calls;
+    RecordingForce a(0, calls, Vector3(0, 2, 0)), b(1, calls, Vector3(0, 0, 3));
+    Testbed::World world;
+    world.bodies = {first.get(), second.get()};
+    world.AddEnvironmentForce(&a);
+    world.AddEnvironmentForce(&b);
+    world.Update();
+    ASSERT_EQ(calls.size(), 4u);
+    const std::pair<int, const Body*> order[] = {
+        {0, first.get()}, {1, first.get()}, {0, second.get()}, {1, second.get()}};
+    for (size_t c = 0; c < 4; ++c) {
+        EXPECT_EQ(calls[c].force, order[c].first);
+        EXPECT_EQ(calls[c].body, order[c].second);
+    }
+    EXPECT_EQ(calls[0].position, Vector3(1, 0, 0));  // predicted, not yet pushed
+    EXPECT_EQ(calls[2].position, Vector3(51, 0, 0));
+    EXPECT_LT((first->terminals[0].position - Vector3(1, 2, 3)).Length(), 1e-12);
+    for (Body* body : {first.get(), second.get()}) EXPECT_EQ(body->terminals[0].displacement, Vector3());
+}
+
+// A constant push accumulates into the implied velocity: 1, 3, 6 times the push.
+TEST(TestbedWorld, ConstantPushAccumulatesThroughVerlet) {
+    auto body = MakeBody(3, 3, 3, 2);
+    ConstantPush gravity(Vector3(0, -0.1, 0));
+    Testbed::World world;
+    world.bodies.push_back(body.get());
+    world.AddEnvironmentForce(&gravity);
+    const Vector3 start = body->terminals[13].position;
+    for (double factor : {1.0, 3.0, 6.0}) {
+        world.Update();
+        EXPECT_LT((body->terminals[13].position - (start + Vector3(0, -0.1 * factor, 0))).Length(), 1e-12);
+    }
+}
+
+// A falling body lifted to the top with previousPosition = position restarts from rest: the
+// step after the lift moves it no further.
+TEST(TestbedWorld, WrapAroundRestartsFromRest) {
+    auto body = MakeBody(3, 2, 3, 2);
+    for (Terminal& t : body->terminals) {
+        t.previousPosition = t.position + Vector3(0, 4, 0);  // falling by 4 per step
+        t.hasPreviousPosition = true;
+    }
+    WrapAround wrap(966.025);
+    Testbed::World world;
+    world.bodies.push_back(body.get());
+    world.AddEnvironmentForce(&wrap);
+    world.Update();
+    const Vector3 beforeLift = body->terminals[0].position;
+    wrap.armed = true;
+    world.Update();
+    const Vector3 lifted = body->terminals[0].position;
+    // Predicted one more fall of 4, then lifted.
+    EXPECT_LT((lifted - (beforeLift + Vector3(0, 966.025 - 4, 0))).Length(), 1e-9);
+    world.Update();
+    world.Update();
+    for (const Terminal& t : body->terminals) EXPECT_LT((t.position - t.previousPosition).Length(), 1e-9);
+    EXPECT_LT((body->terminals[0].position - lifted).Length(), 1e-9);
+}
+
+// The same scene stepped twice from the same start ends bit for bit the same.
+TEST(TestbedWorld, TwoRunsAreBitIdentical) {
+    auto run = [] {
+        auto body = MakeBody(6, 5, 4, 3, [](int i, int j, int k) { return (i * 7 + j * 3 + k) % 5 != 0; });
+        Jiggle(*body, 2.0);
+        ConstantPush gravity(Vector3(0, -0.1, 0)), wind(Vector3(0.03, 0, -0.02));
+        Testbed::World world;
+        world.bodies.push_back(body.get());
+        world.AddEnvironmentForce(&gravity);
+        world.AddEnvironmentForce(&wind);
+        for (int step = 0; step < 60; ++step) world.Update();
+        std::vector<Vector3> positions;
+        for (const Terminal& t : body->terminals) positions.push_back(t.position);
+        return positions;
+    };
+    const std::vector<Vector3> a = run(), b = run();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t n = 0; n < a.size(); ++n) EXPECT_EQ(a[n], b[n]) << "terminal " << n;
+}
+
+TEST(TestbedWorld, StepAllocatesNothing) {
+    for (int w = 1; w <= 4; ++w) {
+        auto body = MakeBody(6, 5, 4, w, [](int i, int j, int) { return !(i > 3 && j > 2); });
+        auto other = MakeBody(2, 2, 2, w);
+        ConstantPush gravity(Vector3(0, -0.1, 0));
+        Testbed::World world;
+        world.bodies = {body.get(), other.get()};
+        world.AddEnvironmentForce(&gravity);
+        world.Update();
+        const long before = gAllocations.load();
+        for (int step = 0; step < 10; ++step) world.Update();
+        body->UpdateRegions();
+        EXPECT_EQ(gAllocations.load() - before, 0) << "filterWidth " << w;
+    }
+}
