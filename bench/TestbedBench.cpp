@@ -19,9 +19,9 @@ enum Lattice { kCube = 0, kCow = 1 };
 
 std::unique_ptr<Testbed::Body> MakeLattice(int lattice, int filterWidth) {
     if (lattice == kCube) return Bench::MakeTestbedCube(filterWidth);
-    // The testbed's cow: 130 long with terminals of size 10, a few hundred terminals, most of
-    // them on the surface.
-    return Bench::MakeTestbedFromModel(std::string(GHOULFALL_MODEL_DIR) + "/cow.off", 130.0, 10.0,
+    // The testbed's cow ("cow_old.mb"): 60 long with terminals of size 6, a few hundred
+    // terminals, most of them on the surface.
+    return Bench::MakeTestbedFromModel(std::string(GHOULFALL_MODEL_DIR) + "/cow.off", 60.0, 6.0,
                                        filterWidth);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Body.h"
 #include "EmptyDemo.h"
+#include "HeapTuning.h"
 #include "TerminateHandler.h"
 #include "WallClock.h"
 #include "WindowEvents.h"
@@ -13,6 +14,7 @@ int main()
 {
     // Progress lines must reach a pipe as they happen, not when the buffer fills.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    Platform::KeepFreedHeapMemory();
 
     EmptyDemo demo;
     Platform::InstallTerminateHandler();

@@ -46,6 +46,8 @@ e2e_assert_greater "$(differs stepped boxes)" 0.002 "F did not switch the meshes
 e2e_assert_greater "$(differs boxes dots)" 0.002 "F did not switch the boxes to dots"
 e2e_assert_greater 0.0005 "$(differs stepped meshes_again)" "the third F did not bring the meshes back"
 
+# Texture shadows slow the frames; the keyboard is read once per frame, so hold each press longer.
+E2E_HOLD=1.0
 e2e_key v v v
 e2e_assert_lines_in_order "Current: Texture Shadows (Additive)" "Current: Texture Shadows (Modulative)" "Current: None"
 e2e_key F10
