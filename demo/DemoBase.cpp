@@ -7,12 +7,10 @@
 #include "input/DemoFrameListener.h"
 #include "scene/CDotScene.h"
 
-#include <Bites/OgreBitesConfigDialog.h>
 #include <Ogre.h>
 #include <OgreMeshManager.h>
 #include <OgreMeshSerializer.h>
 #include <OgreOverlay.h>
-#include <OgreOverlaySystem.h>
 
 #include <cstdio>
 
@@ -51,49 +49,14 @@ DemoBase::DemoBase() = default;
 
 DemoBase::~DemoBase()
 {
-    // Every member may be missing: Setup can have stopped early, or never run.
+    // The GUI goes before the frame listener and the root, which the base destroys.
     StopGuiSystem(mGui);
-    mGUISystem = nullptr;
-    mGUIRenderer = nullptr;
-    if (mFrameListener)
-    {
-        if (mRoot)
-            mRoot->removeFrameListener(mFrameListener);
-        delete mFrameListener;
-        mFrameListener = nullptr;
-    }
-    mWindowWatcher.Release();
-    // The overlay system must go before the root, and out of the scene manager's listeners first.
-    if (mOverlaySystem)
-    {
-        if (mSceneMgr)
-            mSceneMgr->removeRenderQueueListener(mOverlaySystem);
-        delete mOverlaySystem;
-    }
-    delete mRoot;
-    delete mLogManager;
 }
 
 bool DemoBase::Setup()
 {
-    const RendererRoot root = CreateRendererRoot();
-    mLogManager = root.logManager;
-    mRoot = root.root;
-    mOverlaySystem = root.overlaySystem;
-
-    SetupResources();
-    if (!Configure())
+    if (!ExampleApplication::Setup())
         return false;
-
-    ChooseSceneManager();
-    CreateCamera();
-    CreateViewports();
-    Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
-    CreateResourceListener();
-    LoadResources();
-    CreateScene();
-    CreateFrameListener();
-
     mFlyMovement.mCamera = mCamera;
     mFlyMovement.mInputHandler = &mInputHandler;
     return true;
@@ -101,18 +64,15 @@ bool DemoBase::Setup()
 
 bool DemoBase::Configure()
 {
-    if (!mRoot->restoreConfig() && !mRoot->showConfigDialog(OgreBites::getNativeConfigDialog()))
+    if (!ExampleApplication::Configure())
         return false;
-    mWindow = mRoot->initialise(true, "OGRE Render Window");
-    mWindowWatcher.Watch(mWindow);
     SetMeshBodyRenderingMode(Quick);
     return true;
 }
 
 void DemoBase::ChooseSceneManager()
 {
-    mSceneMgr = mRoot->createSceneManager(Ogre::ST_GENERIC, "ExampleSMInstance");
-    mSceneMgr->addRenderQueueListener(mOverlaySystem);
+    ExampleApplication::ChooseSceneManager();
     ConfigureShadows();
 }
 
@@ -131,34 +91,6 @@ void DemoBase::ConfigureShadows()
     Ogre::MeshManager::getSingleton().setListener(&shadowVolumeMeshListener);
 }
 
-void DemoBase::CreateCamera()
-{
-    mCamera = mSceneMgr->createCamera("PlayerCam");
-    mCamera->setPosition(Ogre::Vector3(0, 0, 500));
-    mCamera->lookAt(Ogre::Vector3(0, 0, -300));
-    mCamera->setNearClipDistance(5);
-}
-
-void DemoBase::CreateViewports()
-{
-    Ogre::Viewport* viewport = mWindow->addViewport(mCamera);
-    viewport->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 1));
-    mCamera->setAspectRatio(Ogre::Real(viewport->getActualWidth()) / Ogre::Real(viewport->getActualHeight()));
-}
-
-void DemoBase::SetupResources()
-{
-    AddResourceLocations("resources.cfg");
-}
-
-void DemoBase::CreateResourceListener() {}
-void DemoBase::DestroyScene() {}
-
-void DemoBase::LoadResources()
-{
-    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
-}
-
 void DemoBase::CreateScene()
 {
     mSceneMgr->setAmbientLight(Ogre::ColourValue(0.5f, 0.5f, 0.5f, 1.0f));
@@ -167,13 +99,11 @@ void DemoBase::CreateScene()
     mCamera->setNearClipDistance(5);
 
     mGui = StartGuiSystem(mWindow, mRoot->getTimer());
-    mGUIRenderer = mGui.renderer;
-    mGUISystem = mGui.system;
 }
 
 void DemoBase::CreateFrameListener()
 {
-    mFrameListener = new DemoFrameListener(mWindow, mCamera, mSceneMgr, mGUIRenderer, this, &mInputHandler);
+    mFrameListener = new DemoFrameListener(mWindow, mCamera, mSceneMgr, mGui.renderer, this, &mInputHandler);
     if (Ogre::Overlay* stats = mFrameListener->GetStatsOverlay())
         stats->show();
     mRoot->addFrameListener(mFrameListener);
@@ -223,18 +153,9 @@ bool DemoBase::ProcessFrame()
 {
     for (MeshBody* meshBody : mMeshBodies)
         meshBody->Render();
+    if (mGui.system)
+        PulseGuiSystem(mGui, mRoot->getTimer());
     return true;
-}
-
-bool DemoBase::RenderOneFrame()
-{
-    if (!mRoot->_fireFrameStarted())
-        return false;
-    if (!ProcessFrame())
-        return false;
-    PulseGuiSystem(mGui, mRoot->getTimer());
-    mRoot->_updateAllRenderTargets();
-    return mRoot->_fireFrameEnded();
 }
 
 void DemoBase::SwitchToProgram(const std::string& path)
@@ -278,9 +199,4 @@ void DemoBase::LoadSceneFile(const std::string& fileName)
 {
     CDotScene loader;
     loader.parseDotScene(fileName, "General", mSceneMgr, mCamera, this, mSceneMgr->getRootSceneNode(), "");
-}
-
-bool DemoBase::IsWindowClosed() const
-{
-    return mWindowWatcher.IsClosed();
 }

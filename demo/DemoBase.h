@@ -2,6 +2,7 @@
 // The demo frame: engine root, window, camera, scene manager, GUI cursor, input state, physics
 // world and mesh bodies. Drives start-up, one loop turn at a time, and teardown.
 
+#include "frame/ExampleApplication.h"
 #include "frame/ProgramStartup.h"
 #include "input/FlyMovement.h"
 #include "input/InputHandler.h"
@@ -15,62 +16,34 @@
 #include <string>
 #include <vector>
 
-#include "WindowEvents.h"
-
-namespace CEGUI
-{
-class OgreRenderer;
-class System;
-class ResourceProvider;
-class ImageCodec;
-}
-namespace Ogre
-{
-class Camera;
-class LogManager;
-class OverlaySystem;
-class RenderWindow;
-class Root;
-}
 namespace Physics
 {
 class EnvironmentForce;
 }
-class DemoFrameListener;
 class MeshBody;
 
-class DemoBase
+class DemoBase : public ExampleApplication
 {
 public:
     static const char* const mShadowTechDescriptions[3];
     static const Ogre::ShadowTechnique mShadowTech[3];
 
     DemoBase();
-    virtual ~DemoBase();
-    DemoBase(const DemoBase&) = delete;
-    DemoBase& operator=(const DemoBase&) = delete;
+    ~DemoBase() override;
 
     // Creates everything up to the frame listener; false when the user cancelled configuration.
-    virtual bool Setup();
+    bool Setup() override;
     // One turn of input handling and simulation; false ends the program loop.
-    virtual bool Tick();
+    bool Tick() override;
     // One world step, then every mesh body marks itself for a redraw.
     virtual void Update();
-    // Work between frame start and rendering; false ends the loop.
-    virtual bool ProcessFrame();
-    virtual bool Configure();
-    virtual void CreateFrameListener();
-    virtual void CreateScene();
-    virtual void DestroyScene();
-    virtual void ChooseSceneManager();
-    virtual void CreateCamera();
-    virtual void CreateViewports();
-    virtual void SetupResources();
-    virtual void CreateResourceListener();
-    virtual void LoadResources();
+    // Draws every mesh body and advances the GUI's time; false ends the loop.
+    bool ProcessFrame() override;
+    bool Configure() override;
+    void CreateFrameListener() override;
+    void CreateScene() override;
+    void ChooseSceneManager() override;
 
-    // Frame started, ProcessFrame, all render targets, frame ended; false when any refused.
-    bool RenderOneFrame();
     // Starts another program and does not wait for it; a failure to start is ignored.
     void SwitchToProgram(const std::string& path);
     // Creates, loads and registers one mesh body; name, orientation and scale do not matter.
@@ -89,16 +62,7 @@ public:
     void ConfigureShadows();
     // Builds the scene file from resource group "General".
     void LoadSceneFile(const std::string& fileName);
-    // True once the user closed the render window.
-    bool IsWindowClosed() const;
 
-    CEGUI::OgreRenderer* mGUIRenderer = nullptr;
-    CEGUI::System* mGUISystem = nullptr;
-    Ogre::Root* mRoot = nullptr;
-    Ogre::Camera* mCamera = nullptr;
-    Ogre::SceneManager* mSceneMgr = nullptr;
-    DemoFrameListener* mFrameListener = nullptr;
-    Ogre::RenderWindow* mWindow = nullptr;
     InputHandler mInputHandler;
     int mShadowTechIndex = 0;
     FlyMovement mFlyMovement;
@@ -109,9 +73,5 @@ public:
     bool mPaused = false;
 
 protected:
-    // Pieces the renderer and the GUI library need here that the old versions kept inside.
-    Ogre::LogManager* mLogManager = nullptr;
-    Ogre::OverlaySystem* mOverlaySystem = nullptr;
     GuiSystem mGui;
-    Platform::WindowWatcher mWindowWatcher;
 };

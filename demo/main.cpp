@@ -4,10 +4,8 @@
 #include "EmptyDemo.h"
 #include "HeapTuning.h"
 #include "TerminateHandler.h"
-#include "WallClock.h"
-#include "WindowEvents.h"
+#include "frame/MainLoop.h"
 
-#include <cstdint>
 #include <cstdio>
 
 int main()
@@ -21,28 +19,12 @@ int main()
 
     if (demo.Setup())
     {
-        const Platform::WallTime start = Platform::Now();
-        std::printf("\n\nStart time: %i\n\n\n", static_cast<std::int32_t>(start.seconds));
+        const Platform::WallTime start = PrintStartTime();
         if (!demo.mWorld.bodies.empty())
             std::printf("\n\n# of terminals in the first object: %i\n\n\n",
                         static_cast<int>(demo.mWorld.bodies.front()->terminals.size()));
-
-        for (;;)
-        {
-            Platform::PumpMessages();
-            // Nothing is left to draw into once the user closed the window.
-            if (demo.IsWindowClosed())
-                break;
-            if (!demo.Tick())
-                break;
-            if (!demo.RenderOneFrame())
-                break;
-        }
-
-        const Platform::WallTime end = Platform::Now();
-        std::printf("\n\nEnd time: %i\n", static_cast<std::int32_t>(end.seconds));
-        const float elapsed = static_cast<float>(Platform::SecondsBetween(start, end));
-        std::printf("Elapsed: %0.2f\n\n\n", elapsed);
+        RunMainLoop(demo);
+        PrintEndTime(start);
     }
     return 0;
 }

@@ -61,10 +61,8 @@ void TestbedApplication::CreateScene()
 
 void TestbedApplication::CreateFrameListener()
 {
-    auto* listener =
-        new TestbedFrameListener(mWindow, mCamera, mSceneMgr, mGui.renderer, this, &mInputHandler);
-    mInputHandler.mInputReader = listener->GetInputReader();
-    mInputHandler.mFrameListener = listener;
+    auto* listener = new TestbedFrameListener(mWindow, mCamera, mSceneMgr, mGui.renderer, this);
+    listener->BindInputHandler(&mInputHandler);
     mFrameListener = listener;
     if (Ogre::Overlay* stats = listener->GetStatsOverlay())
         stats->show();
@@ -77,7 +75,7 @@ bool TestbedApplication::Tick()
     mScene->Update();
     if (mInputHandler.mKeyPressed[kKeyV])
         ChangeShadowTechnique();
-    return RenderOneFrame();
+    return true;
 }
 
 void TestbedApplication::ChangeShadowTechnique()
@@ -94,14 +92,12 @@ void TestbedApplication::ChangeShadowTechnique()
     mMainLight->setSpotlightRange(Ogre::Degree(80), Ogre::Degree(90), 1.0f);
 }
 
-bool TestbedApplication::RenderOneFrame()
+bool TestbedApplication::ProcessFrame()
 {
-    if (!mRoot->_fireFrameStarted())
-        return false;
     mScene->Render();
-    PulseGuiSystem(mGui, mRoot->getTimer());
-    mRoot->_updateAllRenderTargets();
-    return mRoot->_fireFrameEnded();
+    if (mGui.system)
+        PulseGuiSystem(mGui, mRoot->getTimer());
+    return true;
 }
 
 void TestbedApplication::SwitchToProgram(const std::string& path)

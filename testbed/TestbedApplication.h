@@ -2,7 +2,7 @@
 // The testbed program: the example frame with the GUI cursor, the pachinko scene, the shadow
 // cycle and the switch to the sibling programs.
 
-#include "testbed/ExampleApplication.h"
+#include "demo/frame/ExampleApplication.h"
 
 #include "demo/frame/ProgramStartup.h"
 #include "demo/input/InputHandler.h"
@@ -42,16 +42,14 @@ public:
     // ends with a failure code instead of running an empty board.
     bool IsSceneReady() const { return mSceneReady; }
 
-    // One pass of the main loop after the window messages: input, scene, V, then the frame.
-    // False ends the loop.
-    bool Tick();
+    // Input, the scene's step and keys, then V.
+    bool Tick() override;
+    // Every mesh body drawn, the GUI's time advanced.
+    bool ProcessFrame() override;
 
     // Next of "None", "Texture Shadows (Additive)", "Texture Shadows (Modulative)"; a texture
     // technique turns the main light into a spotlight on the board.
     void ChangeShadowTechnique();
-    // Frame started, every mesh body drawn, all render targets, frame ended; false when a
-    // listener refused.
-    bool RenderOneFrame();
     // Starts another program and does not wait for it; a failure to start is ignored.
     void SwitchToProgram(const std::string& path);
 

@@ -1,11 +1,8 @@
 #pragma once
 // The testbed's frame listener: F2 and F3 hand over to a sibling program; otherwise the base
-// listener's frame start (Escape and F10 end, Print Screen writes a screenshot). It records the
-// mouse position for the input handler.
+// listener's frame start (Escape and F10 end, Print Screen writes a screenshot).
 
 #include "demo/input/MouseQueryFrameListener.h"
-
-class InputHandler;
 
 namespace Testbed
 {
@@ -19,16 +16,13 @@ public:
     static constexpr int kKeyF3 = 61;
 
     TestbedFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera, Ogre::SceneManager* sceneManager,
-                         CEGUI::OgreRenderer* guiRenderer, TestbedApplication* application,
-                         InputHandler* inputHandler);
-    ~TestbedFrameListener() override;
+                         CEGUI::OgreRenderer* guiRenderer, TestbedApplication* application);
 
+    // Reads F2 and F3 from the bound input handler, which was refreshed earlier in this pass.
     bool frameStarted(const Ogre::FrameEvent& evt) override;
-    void mouseMoved(const Platform::MouseEvent& e) override;
 
 private:
     TestbedApplication* mApplication;
-    InputHandler* mInputHandler;
 };
 
 }  // namespace Testbed

@@ -52,6 +52,7 @@ public:
     bool IsPaused() const { return mPaused; }
     int GetRenderingMode() const { return mRenderingMode; }
     int GetMeshBodyCount() const { return mMeshBodyCount; }
+    const MeshBody& GetMeshBody(int index) const { return mMeshBodies[index]; }
     World& GetWorld() { return mWorld; }
 
 private:

@@ -2,12 +2,11 @@
 
 #include "testbed/TestbedApplication.h"
 
+#include "demo/frame/MainLoop.h"
+
 #include "HeapTuning.h"
 #include "TerminateHandler.h"
-#include "WallClock.h"
-#include "WindowEvents.h"
 
-#include <cstdint>
 #include <cstdio>
 
 int main()
@@ -25,20 +24,8 @@ int main()
     if (!application.IsSceneReady())
         return 1;
 
-    const Platform::WallTime start = Platform::Now();
-    std::printf("\n\nStart time: %i\n\n\n", static_cast<std::int32_t>(start.seconds));
-    for (;;)
-    {
-        Platform::PumpMessages();
-        // Nothing is left to draw into once the user closed the window.
-        if (application.IsWindowClosed())
-            break;
-        if (!application.Tick())
-            break;
-    }
-    const Platform::WallTime end = Platform::Now();
-    std::printf("\n\nEnd time: %i\n", static_cast<std::int32_t>(end.seconds));
-    const float elapsed = static_cast<float>(Platform::SecondsBetween(start, end));
-    std::printf("Elapsed: %0.2f\n\n\n", elapsed);
+    const Platform::WallTime start = PrintStartTime();
+    RunMainLoop(application);
+    PrintEndTime(start);
     return 0;
 }

@@ -61,8 +61,6 @@ GuiSystem StartGuiSystem(Ogre::RenderWindow* window, Ogre::Timer* timer)
 
 void PulseGuiSystem(GuiSystem& gui, Ogre::Timer* timer)
 {
-    if (!gui.system)
-        return;
     const unsigned long now = timer->getMilliseconds();
     const float seconds = static_cast<float>(now - gui.lastPulseMs) * 0.001f;
     gui.system->injectTimePulse(seconds);

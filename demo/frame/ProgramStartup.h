@@ -45,7 +45,7 @@ struct GuiSystem
     unsigned long lastPulseMs = 0;
 };
 GuiSystem StartGuiSystem(Ogre::RenderWindow* window, Ogre::Timer* timer);
-// Feeds the GUI the time since the last pulse, so the cursor animates and fades.
+// Feeds the started GUI the time since the last pulse, so the cursor animates and fades.
 void PulseGuiSystem(GuiSystem& gui, Ogre::Timer* timer);
 // Destroys whatever of the GUI exists, system before renderer; safe on a partial start.
 void StopGuiSystem(GuiSystem& gui);

@@ -1,6 +1,5 @@
 #pragma once
-// The demo's frame listener: drives the fly camera at frame start and records the mouse position
-// for the demo's input handler.
+// The demo's frame listener: drives the fly camera at frame start.
 
 #include "input/MouseQueryFrameListener.h"
 
@@ -13,13 +12,10 @@ public:
     // Binds inputHandler to this listener's input reader.
     DemoFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera, Ogre::SceneManager* sceneManager,
                       CEGUI::OgreRenderer* guiRenderer, DemoBase* demo, InputHandler* inputHandler);
-    ~DemoFrameListener() override;
 
     // Flies the camera when the scene enabled it; never ends rendering.
     bool frameStarted(const Ogre::FrameEvent& evt) override;
-    void mouseMoved(const Platform::MouseEvent& e) override;
 
 protected:
     DemoBase* mDemo;
-    InputHandler* mInputHandler;
 };

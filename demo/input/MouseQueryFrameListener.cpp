@@ -7,6 +7,7 @@
 #include <OgreCamera.h>
 
 #include "input/GuiCursor.h"
+#include "input/InputHandler.h"
 
 MouseQueryFrameListener::MouseQueryFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera,
                                                  Ogre::SceneManager* /*sceneManager*/,
@@ -20,6 +21,11 @@ MouseQueryFrameListener::MouseQueryFrameListener(Ogre::RenderWindow* window, Ogr
 
 MouseQueryFrameListener::~MouseQueryFrameListener()
 {
+    if (mInputHandler && mInputHandler->mFrameListener == this)
+    {
+        mInputHandler->mInputReader = nullptr;
+        mInputHandler->mFrameListener = nullptr;
+    }
     if (mEventProcessor)
     {
         mEventProcessor->RemoveMouseListener(this);
@@ -67,8 +73,17 @@ void MouseQueryFrameListener::mouseReleased(const Platform::MouseEvent& e)
     }
 }
 
+void MouseQueryFrameListener::BindInputHandler(InputHandler* inputHandler)
+{
+    mInputHandler = inputHandler;
+    mInputHandler->mInputReader = mInputReader;
+    mInputHandler->mFrameListener = this;
+}
+
 void MouseQueryFrameListener::mouseMoved(const Platform::MouseEvent& e)
 {
+    if (mInputHandler)
+        mInputHandler->mMousePosition = Ogre::Vector2(e.x, e.y);
     if (!mGUIRenderer || !CEGUI::System::getSingletonPtr())
         return;
     // The cursor is placed at the absolute position rather than moved by the relative motion:

@@ -12,6 +12,7 @@ namespace Ogre
 {
 class SceneManager;
 }
+class InputHandler;
 
 class MouseQueryFrameListener : public ExampleFrameListener,
                                 public Platform::MouseListener,
@@ -29,8 +30,13 @@ public:
     void mousePressed(const Platform::MouseEvent& e) override;
     void mouseReleased(const Platform::MouseEvent& e) override;
 
+    // Places the GUI cursor at the pointer and records the position for the bound handler.
     void mouseMoved(const Platform::MouseEvent& e) override;
     void mouseDragged(const Platform::MouseEvent& e) override;
+
+    // Makes the handler poll this listener's input reader and receive the mouse position. The
+    // binding is undone when this listener goes, so the handler never polls a dead reader.
+    void BindInputHandler(InputHandler* inputHandler);
 
     bool IsLeftDown() const { return mLeftDown; }
     bool IsRightDown() const { return mRightDown; }
@@ -41,4 +47,5 @@ protected:
     bool mRightDown = false;
     bool mMiddleDown = false;
     CEGUI::OgreRenderer* mGUIRenderer;
+    InputHandler* mInputHandler = nullptr;
 };

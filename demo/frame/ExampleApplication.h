@@ -1,9 +1,9 @@
 #pragma once
-// The frame of a program built in code: renderer root and logs, resource locations, window,
-// scene manager, camera and viewport, then the scene and the frame listener, each step a virtual
-// operation a program may replace.
+// The frame both programs share: renderer root and logs, resource locations, window, scene
+// manager, camera and viewport, then the scene and the frame listener, each step a virtual
+// operation a program may replace; and one turn of the main loop, Tick then RenderOneFrame.
 
-#include "demo/frame/ProgramStartup.h"
+#include "frame/ProgramStartup.h"
 #include "WindowEvents.h"
 
 namespace Ogre
@@ -38,6 +38,13 @@ public:
     virtual void SetupResources();
     virtual void CreateResourceListener();
     virtual void LoadResources();
+
+    // Input and simulation of one loop turn, after the window messages; false ends the loop.
+    virtual bool Tick();
+    // The program's own drawing between frame start and rendering; false ends the loop.
+    virtual bool ProcessFrame();
+    // Frame started, ProcessFrame, all render targets, frame ended; false when any refused.
+    bool RenderOneFrame();
 
     // True once the user closed the render window.
     bool IsWindowClosed() const { return mWindowWatcher.IsClosed(); }

@@ -1,6 +1,6 @@
-#include "testbed/ExampleApplication.h"
+#include "frame/ExampleApplication.h"
 
-#include "demo/input/ExampleFrameListener.h"
+#include "input/ExampleFrameListener.h"
 
 #include <Bites/OgreBitesConfigDialog.h>
 #include <Ogre.h>
@@ -106,4 +106,24 @@ void ExampleApplication::CreateResourceListener() {}
 void ExampleApplication::LoadResources()
 {
     Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+}
+
+bool ExampleApplication::Tick()
+{
+    return true;
+}
+
+bool ExampleApplication::ProcessFrame()
+{
+    return true;
+}
+
+bool ExampleApplication::RenderOneFrame()
+{
+    if (!mRoot->_fireFrameStarted())
+        return false;
+    if (!ProcessFrame())
+        return false;
+    mRoot->_updateAllRenderTargets();
+    return mRoot->_fireFrameEnded();
 }

@@ -1,0 +1,174 @@
+// The testbed scene without a window: 25 bodies from one body file at their jittered places, the
+// forces in their order, and the per-pass rules of stepping, pausing and the rendering mode.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "HeadlessOgre.h"
+#include "demo/input/InputHandler.h"
+#include "forces/ForceTestScene.h"
+#include "testbed/TestbedScene.h"
+#include "testbed/engine/Body.h"
+#include "testbed/forces/DragForce.h"
+#include "testbed/forces/GravityForce.h"
+#include "testbed/forces/PachinkoPegs.h"
+#include "testbed/forces/PushRay.h"
+#include "../demo/FakeInputReader.h"
+
+namespace {
+
+using Testbed::TestbedScene;
+
+constexpr int kQ = TestbedScene::kKeyQ;
+constexpr int kP = TestbedScene::kKeyP;
+constexpr int kF = TestbedScene::kKeyF;
+constexpr int kSpace = TestbedScene::kKeySpace;
+
+void WriteBodyFile(const std::string& text) {
+    std::ofstream(TestDirectory() + "/" + TestbedScene::kBodyFile) << text;
+}
+
+std::string ReadBodyFile() {
+    std::ifstream in(TestDirectory() + "/" + TestbedScene::kBodyFile);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Physics::Vector3 Centroid(const Testbed::Body& body) {
+    Physics::Vector3 sum;
+    for (const Testbed::Terminal& t : body.terminals) sum += t.position;
+    return sum / double(body.terminals.size());
+}
+
+// One scene per test process: its scene objects have fixed names. A 20 x 10 x 8 box stands in
+// for the cow.
+struct SceneUnderTest {
+    FakeInputReader reader;
+    InputHandler input;
+    TestbedScene scene;
+    bool loaded = false;
+
+    SceneUnderTest() {
+        testbed_force_test::EnsureForceMeshes();
+        BuildTestMesh("testbed_box.mesh", {BoxSubMesh(Ogre::Vector3(-10, -5, -4), Ogre::Vector3(10, 5, 4))});
+        WriteBodyFile(
+            "<MeshBody><Mesh>testbed_box.mesh</Mesh><Filter><Width>2</Width><Weights>1</Weights></Filter>"
+            "<TerminalSize>5</TerminalSize></MeshBody>");
+        input.mInputReader = &reader;
+        Ogre::Camera* camera = testbed_force_test::MakeCamera("Scene test camera", Ogre::Vector3(0, 0, 1300));
+        loaded = scene.Initialize(TestSceneManager(), camera, &input);
+    }
+
+    // One loop pass with these keys held (pressed now if they were up in the last pass).
+    void Pass(std::initializer_list<int> keys) {
+        reader.keys = keys;
+        input.Update();
+        scene.Update();
+    }
+};
+
+SceneUnderTest& Shared() {
+    static SceneUnderTest* s = new SceneUnderTest();
+    return *s;
+}
+
+TEST(TestbedScene, LoadsTwentyFiveBodiesInAJitteredRowAndWritesTheBlueprintOnce) {
+    SceneUnderTest& s = Shared();
+    ASSERT_TRUE(s.loaded);
+    ASSERT_EQ(s.scene.GetMeshBodyCount(), 25);
+    ASSERT_EQ(s.scene.GetWorld().bodies.size(), 25u);
+    EXPECT_NE(ReadBodyFile().find("<Blueprint>"), std::string::npos);
+
+    // The same generator, seeded the same way, gives the same jitter.
+    std::srand(50);
+    for (int i = 0; i < 25; ++i) {
+        const double x = -480.0 + 40.0 * i + std::rand() % 50;
+        // The lattice is centred on the mesh's box, and the box on the body's place.
+        const Testbed::Body& body = *s.scene.GetWorld().bodies[i];
+        const Testbed::Terminal& t = body.terminals[0];
+        const Physics::Vector3 place = t.position - t.restPosition - body.origin;
+        EXPECT_NEAR(place.x, x, 1e-9) << "body " << i;
+        EXPECT_NEAR(place.y, 600.0, 1e-9) << "body " << i;
+        EXPECT_NEAR(place.z, 0.0, 1e-9) << "body " << i;
+    }
+    // Every body has its own lattice of the one blueprint.
+    for (Testbed::Body* body : s.scene.GetWorld().bodies)
+        EXPECT_EQ(body->terminals.size(), s.scene.GetWorld().bodies[0]->terminals.size());
+}
+
+TEST(TestbedScene, AppliesDragPegsPushAndGravityInThatOrder) {
+    SceneUnderTest& s = Shared();
+    ASSERT_TRUE(s.loaded);
+    const auto& forces = s.scene.GetWorld().forces;
+    ASSERT_EQ(forces.size(), 4u);
+    EXPECT_NE(dynamic_cast<Testbed::DragForce*>(forces[0]), nullptr);
+    EXPECT_NE(dynamic_cast<Testbed::PachinkoPegs*>(forces[1]), nullptr);
+    EXPECT_NE(dynamic_cast<Testbed::PushRay*>(forces[2]), nullptr);
+    EXPECT_NE(dynamic_cast<Testbed::GravityForce*>(forces[3]), nullptr);
+}
+
+TEST(TestbedScene, StepsOncePerPassUnlessPausedAndQStepsOnce) {
+    SceneUnderTest& s = Shared();
+    ASSERT_TRUE(s.loaded);
+    // Far above the board nothing but gravity acts, so from rest a body has fallen
+    // 0.1 * n (n + 1) / 2 after n steps: the fall counts the steps.
+    Testbed::Body& body = *s.scene.GetWorld().bodies[0];
+    const double startY = Centroid(body).y;
+    auto stepsSoFar = [&] {
+        const double fall = startY - Centroid(body).y;
+        return int(std::lround((std::sqrt(1.0 + 80.0 * fall) - 1.0) / 2.0));
+    };
+    ASSERT_FALSE(s.scene.IsPaused());
+
+    struct PassCase {
+        std::initializer_list<int> keys;
+        int steps;      // steps taken so far after this pass
+        bool paused;    // after this pass
+    };
+    const PassCase passes[] = {
+        {{}, 1, false},
+        {{kQ}, 2, false},              // Q while running: still one step
+        {{}, 3, false},
+        {{kSpace}, 4, true},           // the pass steps, then pauses
+        {{}, 4, true},
+        {{kQ}, 5, true},               // one step while paused
+        {{kQ}, 5, true},               // Q still held: no new press
+        {{}, 5, true},
+        {{kQ}, 6, true},
+        {{kSpace, kP}, 6, false},      // both in one pass toggle once
+        {{}, 7, false},
+        {{kP}, 8, true},
+    };
+    int n = 0;
+    for (const PassCase& p : passes) {
+        s.Pass(p.keys);
+        EXPECT_EQ(stepsSoFar(), p.steps) << "pass " << n;
+        EXPECT_EQ(s.scene.IsPaused(), p.paused) << "pass " << n;
+        ++n;
+    }
+    s.Pass({});
+    s.Pass({kP});
+    EXPECT_FALSE(s.scene.IsPaused());
+}
+
+TEST(TestbedScene, FCyclesTheRenderingModeOfEveryBody) {
+    SceneUnderTest& s = Shared();
+    ASSERT_TRUE(s.loaded);
+    ASSERT_EQ(s.scene.GetRenderingMode(), 0);
+    const int expected[] = {1, 2, 0, 1};
+    for (int mode : expected) {
+        s.Pass({kF});
+        s.Pass({});
+        EXPECT_EQ(s.scene.GetRenderingMode(), mode);
+        for (int i = 0; i < s.scene.GetMeshBodyCount(); ++i)
+            EXPECT_EQ(s.scene.GetMeshBody(i).renderingMode, mode) << "body " << i;
+    }
+}
+
+}  // namespace
