@@ -29,7 +29,9 @@ e2e_focus
 e2e_key F1
 e2e_wait_exit 60
 e2e_assert_exit 0
-e2e_wait_line 'TESTBED: Loading .MB file "cow_old.mb"' 60
+# The demo has exited; the testbed is not the program this test started, so its lines are waited
+# for without asking whether the demo still runs.
+e2e_wait_count 'TESTBED: Loading .MB file "cow_old.mb"' 1 120
 e2e_wait_count "Start time" 2 120
 focus_only_window
 sleep 1
