@@ -95,15 +95,13 @@ void EnumeratedRegions::Solve(Physics::Body& body) {
                                      Physics::OuterProduct(c0, c) * mass;
                 const Matrix3 aqq = mqq - Physics::OuterProduct(c0, mq) - Physics::OuterProduct(mq, c0) +
                                     Physics::OuterProduct(c0, c0) * mass;
-                // Regions without extent along some direction take their owner's gradient.
+                // Regions without extent along some direction keep the averaged gradient.
                 const double scale = (aqq(0, 0) + aqq(1, 1) + aqq(2, 2)) / 3.0;
                 if (std::fabs(aqq.Determinant()) > 1e-10 * scale * scale * scale)
                     rotation = (aqq.Inverse() * apqT).Transpose();
-                else
-                    rotation = gradient_[r];
             }
             Physics::Orthonormalise(rotation);
-            if (!rotation.IsFinite()) rotation = Physics::OrthonormalisedCopy(gradient_[r]);
+            if (!rotation.IsFinite()) rotation = Physics::OrthonormalisedCopy(mf * invM);
         }
         Physics::Region& region = body.regions[r];
         region.rotation = rotation;

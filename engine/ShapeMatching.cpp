@@ -82,7 +82,7 @@ inline bool HasZeroColumn(const Matrix3& m) {
 // while its members still have links leaving it on every axis (holes, cut links), so its
 // gradient sum has no zero column; rounding in c0 then makes A_qq merely nearly singular and
 // its plain inverse huge but finite. Such regions are treated as exactly singular so they
-// take the owner's gradient instead of a meaningless rotation.
+// take the averaged gradient instead of a meaningless rotation.
 Matrix3 InverseOfRestSpread(const Matrix3& aqq) {
     const double scale = (aqq.m[0] + aqq.m[4] + aqq.m[8]) * (1.0 / 3.0);
     if (!(std::fabs(aqq.Determinant()) > kSingularSpread * scale * scale * scale)) {
@@ -94,11 +94,14 @@ Matrix3 InverseOfRestSpread(const Matrix3& aqq) {
 }
 
 // Rotation of a least-squares region: the rotation part of A_pq A_qq^-1, with A_qq's inverse
-// cached per region mass. Falls back to the averaged gradient when the region is flat along
-// an axis, and to the owner's own gradient when the inverse is not finite.
+// cached per region mass. Falls back to the region's averaged gradient when the region is
+// flat along an axis or A_qq has no finite inverse. Not the owner's own gradient: an owner
+// with links on one axis only has a single non-zero column, and orthonormalising that gives
+// a wrong rotation even for a rigidly rotated region.
 Matrix3 LeastSquaresRotation(Region& r, double invM) {
     const double M = r.mass;
-    if (HasZeroColumn(r.massGradientSum)) return OrthonormalisedCopy(r.massGradientSum * invM);
+    const Matrix3 averaged = r.massGradientSum * invM;
+    if (HasZeroColumn(r.massGradientSum)) return OrthonormalisedCopy(averaged);
     const Vector3& c = r.centre;
     const Vector3& c0 = r.restCentre;
     r.apqTransposed = r.mixedOuterSum - OuterProduct(c0, r.massPositionSum) -
@@ -113,7 +116,7 @@ Matrix3 LeastSquaresRotation(Region& r, double invM) {
     Orthonormalise(rotation);
     // A singular A_qq leaves infinities or NaNs; all nine elements are checked so none can
     // reach the positions.
-    if (!rotation.IsFinite()) rotation = OrthonormalisedCopy(GradientOf(*r.owner));
+    if (!rotation.IsFinite()) rotation = OrthonormalisedCopy(averaged);
     return rotation;
 }
 

@@ -50,20 +50,20 @@ void World::CollideTerminals() {
 void World::CollideTerminal(Terminal* t) {
     const Body* body = t->body;
     const bool skipSurfacePairs = !body->surfaceCollisions && t->surface;
-    // The 3 x 3 x 3 block of cells around t's cell, as wrapped bucket coordinates per axis.
-    const int32_t ci = grid.CellCoordinate(t->position.x);
-    const int32_t cj = grid.CellCoordinate(t->position.y);
-    const int32_t ck = grid.CellCoordinate(t->position.z);
+    // The buckets of the 3 x 3 x 3 block of cells around t's cell, per axis. Each bucket is
+    // walked once even where cells of the block share one (fewer than three buckets on an
+    // axis, marked -1): walking a chain twice would push its pairs twice.
     int32_t bi[3], bj[3], bk[3];
-    for (int32_t d = 0; d < 3; ++d) {
-        bi[d] = TerminalHashGrid::Wrap(ci + d - 1, grid.cellsX) * grid.cellsY;
-        bj[d] = TerminalHashGrid::Wrap(cj + d - 1, grid.cellsY);
-        bk[d] = TerminalHashGrid::Wrap(ck + d - 1, grid.cellsZ);
-    }
-    for (int32_t di = 0; di < 3; ++di)
-        for (int32_t dj = 0; dj < 3; ++dj)
+    TerminalHashGrid::BlockBuckets(grid.CellCoordinate(t->position.x), grid.cellsX, bi);
+    TerminalHashGrid::BlockBuckets(grid.CellCoordinate(t->position.y), grid.cellsY, bj);
+    TerminalHashGrid::BlockBuckets(grid.CellCoordinate(t->position.z), grid.cellsZ, bk);
+    for (int32_t di = 0; di < 3; ++di) {
+        if (bi[di] < 0) continue;
+        for (int32_t dj = 0; dj < 3; ++dj) {
+            if (bj[dj] < 0) continue;
             for (int32_t dk = 0; dk < 3; ++dk) {
-                const int32_t bucket = (bi[di] + bj[dj]) * grid.cellsZ + bk[dk];
+                if (bk[dk] < 0) continue;
+                const int32_t bucket = (bi[di] * grid.cellsY + bj[dj]) * grid.cellsZ + bk[dk];
                 for (Terminal* u = grid.LookupBucket(bucket); u; u = u->gridNext) {
                     // Terminals are inserted in increasing pair order and pushed at the chain's
                     // front, so a chain runs in decreasing order: once u no longer comes after
@@ -93,6 +93,8 @@ void World::CollideTerminal(Terminal* t) {
                     u->displacement -= correction;
                 }
             }
+        }
+    }
 }
 
 }  // namespace Physics

@@ -34,11 +34,24 @@ public:
         if (q != q) return 0;
         return static_cast<int32_t>(q);
     }
-    // Bucket of a cell coordinate along an axis of n buckets: |(n + c) rem n|, the remainder
-    // taking the dividend's sign, so negative cells fold onto positive buckets.
+    // Bucket of a cell coordinate along an axis of n buckets: c modulo n, into 0..n-1. Folding
+    // negative cells by absolute value instead would map cells c - 1 and c + 1 of one block
+    // onto one bucket (cells -21 and -19 for n = 20), and its pairs would be handled twice.
     static int32_t Wrap(int32_t c, int32_t n) {
-        const int32_t r = (n + c) % n;
-        return r < 0 ? -r : r;
+        const int32_t r = c % n;
+        return r < 0 ? r + n : r;
+    }
+    // Writes the buckets of cells c - 1, c and c + 1 along an axis of n buckets. With fewer
+    // than three buckets the cells share buckets; a bucket already written is replaced by -1,
+    // so a walk over the block visits every bucket once.
+    static void BlockBuckets(int32_t c, int32_t n, int32_t out[3]) {
+        out[0] = Wrap(c - 1, n);
+        out[1] = Wrap(c, n);
+        out[2] = Wrap(c + 1, n);
+        if (n < 3) {
+            if (out[1] == out[0]) out[1] = -1;
+            if (out[2] == out[0] || out[2] == out[1]) out[2] = -1;
+        }
     }
     // Flat bucket index of a cell.
     int32_t BucketIndex(int32_t ci, int32_t cj, int32_t ck) const {

@@ -8,12 +8,14 @@
 
 namespace EngineTest {
 
-// A built body whose occupied cells are chosen by `occupied` (all cells when empty).
+// A built body whose occupied cells are chosen by `occupied` (all cells when empty);
+// `configure`, when given, sets further fields just before Build (fracture limits, collisions).
 inline std::unique_ptr<Physics::Body> MakeBody(
     int w, int h, int d, int neighborhoodWidth = 1,
     Physics::Vector3 spacing = Physics::Vector3(10, 10, 10),
     Physics::Vector3 origin = Physics::Vector3(),
-    const std::function<bool(int, int, int)>& occupied = nullptr, bool fullShapeMatching = false) {
+    const std::function<bool(int, int, int)>& occupied = nullptr, bool fullShapeMatching = false,
+    const std::function<void(Physics::Body&)>& configure = nullptr) {
     auto body = std::make_unique<Physics::Body>();
     body->SetDimensions(w, h, d);
     for (int i = 0; i < w; ++i)
@@ -23,6 +25,7 @@ inline std::unique_ptr<Physics::Body> MakeBody(
     body->origin = origin;
     body->neighborhoodWidth = neighborhoodWidth;
     body->fullShapeMatching = fullShapeMatching;
+    if (configure) configure(*body);
     body->Build();
     return body;
 }

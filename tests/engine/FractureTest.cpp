@@ -17,17 +17,11 @@ using Physics::Vector3;
 namespace {
 
 std::unique_ptr<Body> FracturingBody(int w, int h, int d, double min, double max, double angle) {
-    auto body = std::make_unique<Body>();
-    body->SetDimensions(w, h, d);
-    for (int i = 0; i < w; ++i)
-        for (int j = 0; j < h; ++j)
-            for (int k = 0; k < d; ++k) body->terminalGrid[i][j][k] = true;
-    body->neighborhoodWidth = 1;
-    body->restLengthMultMin = min;
-    body->restLengthMultMax = max;
-    body->angleDifMax = angle;
-    body->Build();
-    return body;
+    return MakeBody(w, h, d, 1, Vector3(10, 10, 10), Vector3(), nullptr, false, [&](Body& body) {
+        body.restLengthMultMin = min;
+        body.restLengthMultMax = max;
+        body.angleDifMax = angle;
+    });
 }
 
 }  // namespace

@@ -90,13 +90,13 @@ ReferenceResult EnumeratedSolve(const Body& body) {
                 aqq = aqq + Physics::OuterProduct(q, q) * m;
             }
             // A region without extent along some direction (it lies on a line or in a plane)
-            // counts as singular and takes its owner's gradient.
+            // counts as singular and falls back to the averaged gradient.
             const double scale = (aqq(0, 0) + aqq(1, 1) + aqq(2, 2)) / 3;
             if (std::fabs(aqq.Determinant()) > 1e-10 * scale * scale * scale)
                 r = Physics::OrthonormalisedCopy(apq * aqq.Inverse());
             else
                 r = Matrix3::ScaledIdentity(std::numeric_limits<double>::quiet_NaN());
-            if (!r.IsFinite()) r = Physics::OrthonormalisedCopy(gradient[c]);
+            if (!r.IsFinite()) r = Physics::OrthonormalisedCopy(mf * (1.0 / mass));
         }
         result.rotations.push_back(r);
     }
@@ -110,49 +110,92 @@ ReferenceResult EnumeratedSolve(const Body& body) {
     return result;
 }
 
+
+// Largest distance between the solve's results and the reference's; a non-finite value in
+// either counts as infinitely far, so NaNs cannot slip through a max().
+struct Mismatch {
+    double position = 0, rotation = 0;
+};
+
+double Farther(double worst, double d) { return std::isfinite(d) ? std::max(worst, d) : INFINITY; }
+
+Mismatch Compare(const Body& body, const ReferenceResult& expected) {
+    Mismatch m;
+    for (size_t a = 0; a < body.terminals.size(); ++a) {
+        m.position = Farther(m.position, (body.terminals[a].position - expected.positions[a]).Length());
+        for (int e = 0; e < 9; ++e)
+            m.rotation = Farther(m.rotation, std::fabs(body.regions[a].rotation.m[e] - expected.rotations[a].m[e]));
+    }
+    return m;
+}
+
+// Holes, a few links cut as fracture would (so regions and cached inverses change) and a
+// turned, noisy pose.
+void HoleyCutNoisy(Body& body, std::mt19937& rng) {
+    std::uniform_int_distribution<size_t> pick(0, body.terminals.size() - 1);
+    for (int cut = 0; cut < 6; ++cut) {
+        Terminal& t = body.terminals[pick(rng)];
+        const int dir = cut % 3 * 2;
+        if (Terminal* u = t.neighbor[dir]) {
+            t.neighbor[dir] = nullptr;
+            u->neighbor[dir + 1] = nullptr;
+        }
+    }
+    std::uniform_real_distribution<double> noise(-2.5, 2.5);
+    Matrix3 turn = Matrix3();
+    turn(0, 1) = 0.3;
+    turn(1, 0) = -0.25;
+    turn(2, 1) = 0.1;
+    for (Terminal& t : body.terminals) t.position = turn * t.restPosition + Vector3(noise(rng), noise(rng), noise(rng));
+}
+
+// Every terminal on one spot: all gradients vanish, so every rotation is the identity and
+// the goals are the rest offsets from each region's rest centre.
+void Collapsed(Body& body, std::mt19937&) {
+    for (Terminal& t : body.terminals) t.position = Vector3(5, 5, 5);
+}
+
+// Lifted out of a flat rest shape (built with zero spacing along z): A_qq is singular in
+// every region, while the gradient sums of most regions have no zero column.
+void LiftedFromFlat(Body& body, std::mt19937&) {
+    for (Terminal& t : body.terminals) {
+        t.position = t.restPosition;
+        t.position.z = 0.5 * t.latticeIndex.k + 0.1 * t.latticeIndex.i;
+    }
+}
+
 }  // namespace
 
 TEST(ShapeMatchReference, FastSolveEqualsEnumeratedRegions) {
-    for (bool full : {false, true})
-        for (int w = 1; w <= 4; ++w) {
-            SCOPED_TRACE(std::string(full ? "least squares" : "averaged") + ", w " + std::to_string(w));
-            std::mt19937 rng(100 + w);
-            std::bernoulli_distribution occupied(0.8);
-            std::vector<bool> cells(6 * 5 * 4);
-            for (size_t c = 0; c < cells.size(); ++c) cells[c] = occupied(rng);
-            auto body = EngineTest::MakeBody(
-                6, 5, 4, w, Vector3(10, 12, 9), Vector3(3, 4, 5),
-                [&](int i, int j, int k) { return cells[(i * 5 + j) * 4 + k]; }, full);
+    struct Case {
+        const char* name;
+        Vector3 spacing;
+        double occupancy;
+        void (*pose)(Body&, std::mt19937&);
+    };
+    const Case cases[] = {
+        {"holey, cut, noisy", Vector3(10, 12, 9), 0.8, HoleyCutNoisy},
+        {"collapsed to a point", Vector3(10, 10, 10), 1.0, Collapsed},
+        {"lifted from a flat rest shape", Vector3(10, 10, 0), 0.9, LiftedFromFlat},
+    };
+    for (const Case& c : cases)
+        for (bool full : {false, true})
+            for (int w = 1; w <= 4; ++w) {
+                SCOPED_TRACE(std::string(c.name) + (full ? ", least squares" : ", averaged") + ", w " +
+                             std::to_string(w));
+                std::mt19937 rng(100 + w);
+                std::bernoulli_distribution occupied(c.occupancy);
+                std::vector<bool> cells(6 * 5 * 4);
+                for (size_t n = 0; n < cells.size(); ++n) cells[n] = occupied(rng);
+                auto body = EngineTest::MakeBody(
+                    6, 5, 4, w, c.spacing, Vector3(3, 4, 5),
+                    [&](int i, int j, int k) { return cells[(i * 5 + j) * 4 + k]; }, full);
+                c.pose(*body, rng);
 
-            // Cut a few links as fracture would, so regions and cached inverses must change.
-            std::uniform_int_distribution<size_t> pick(0, body->terminals.size() - 1);
-            for (int cut = 0; cut < 6; ++cut) {
-                Terminal& t = body->terminals[pick(rng)];
-                const int dir = cut % 3 * 2;
-                if (Terminal* u = t.neighbor[dir]) {
-                    t.neighbor[dir] = nullptr;
-                    u->neighbor[dir + 1] = nullptr;
-                }
+                const ReferenceResult expected = EnumeratedSolve(*body);
+                body->ShapeMatch();
+                const Mismatch m = Compare(*body, expected);
+                EXPECT_LT(m.position, 1e-9);
+                EXPECT_LT(m.rotation, 1e-9);
             }
-            // A rotated, noisy pose.
-            std::uniform_real_distribution<double> noise(-2.5, 2.5);
-            Matrix3 turn = Matrix3();
-            turn(0, 1) = 0.3;
-            turn(1, 0) = -0.25;
-            turn(2, 1) = 0.1;
-            for (Terminal& t : body->terminals)
-                t.position = turn * t.restPosition + Vector3(noise(rng), noise(rng), noise(rng));
-
-            const ReferenceResult expected = EnumeratedSolve(*body);
-            body->ShapeMatch();
-            double worst = 0, worstRotation = 0;
-            for (size_t a = 0; a < body->terminals.size(); ++a) {
-                worst = std::max(worst, (body->terminals[a].position - expected.positions[a]).Length());
-                for (int e = 0; e < 9; ++e)
-                    worstRotation = std::max(worstRotation, std::fabs(body->regions[a].rotation.m[e] -
-                                                                      expected.rotations[a].m[e]));
-            }
-            EXPECT_LT(worst, 1e-9);
-            EXPECT_LT(worstRotation, 1e-9);
-        }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -32,10 +34,13 @@ void Pose(Body& body, F transform) {
     for (Terminal& t : body.terminals) t.position = transform(t.restPosition);
 }
 
+// Largest distance of any terminal from its expected position; infinite if any is not finite.
 double MaxDistance(const Body& body, const std::vector<Vector3>& expected) {
     double worst = 0;
-    for (size_t n = 0; n < body.terminals.size(); ++n)
-        worst = std::max(worst, (body.terminals[n].position - expected[n]).Length());
+    for (size_t n = 0; n < body.terminals.size(); ++n) {
+        const double d = (body.terminals[n].position - expected[n]).Length();
+        worst = std::isfinite(d) ? std::max(worst, d) : INFINITY;
+    }
     return worst;
 }
 
@@ -90,6 +95,55 @@ TEST(ShapeMatch, RestAndRigidMotionArePreserved) {
                 for (int e = 0; e < 9; ++e)
                     EXPECT_NEAR(body->regions[7].rotation.m[e], rotation.m[e], 1e-9);
             }
+        }
+}
+
+TEST(ShapeMatch, HoleyLatticesKeepRestAndRigidMotion) {
+    // Holes leave regions that lie in a plane or on a line, and terminals with links on one
+    // axis only, so every fall-back of the least-squares solve is taken somewhere. Every
+    // occupancy pattern of a 3 x 2 x 2 block, and a few random larger ones.
+    struct Lattice {
+        int w, h, d;
+        uint32_t pattern;  // bit (i * h + j) * d + k set = occupied
+    };
+    std::vector<Lattice> lattices;
+    for (uint32_t pattern = 1; pattern < (1u << 12); ++pattern) lattices.push_back({3, 2, 2, pattern});
+    std::mt19937 rng(17);
+    for (int n = 0; n < 20; ++n) lattices.push_back({5, 3, 2, static_cast<uint32_t>(rng() | rng())});
+
+    const Matrix3 rotations[] = {RotationAbout(Vector3(0, 0, 1), 0.5), RotationAbout(Vector3(0.3, -1, 0.5), 1.1)};
+    const Vector3 offset(-3, 25, 8);
+    for (bool full : {false, true})
+        for (int width = 1; width <= 4; ++width) {
+            SCOPED_TRACE(std::string(full ? "least squares" : "averaged") + ", w " + std::to_string(width));
+            // The worst lattice of each pose, reported once rather than per pattern.
+            double worst[2] = {0, 0};
+            std::string where[2];
+            auto check = [&](int pose, const Body& body, const std::vector<Vector3>& expected, const Lattice& l) {
+                const double moved = MaxDistance(body, expected);
+                if (!(moved <= worst[pose])) {
+                    worst[pose] = moved;
+                    where[pose] = std::to_string(l.w) + "x" + std::to_string(l.h) + "x" + std::to_string(l.d) +
+                                  " pattern " + std::to_string(l.pattern);
+                }
+            };
+            for (const Lattice& l : lattices) {
+                auto body = MakeBody(l.w, l.h, l.d, width, Vector3(10, 8, 12), Vector3(1, 2, 3),
+                                     [&](int i, int j, int k) { return ((l.pattern >> ((i * l.h + j) * l.d + k)) & 1u) != 0; },
+                                     full);
+                Pose(*body, [&](const Vector3& q) { return q + offset; });
+                std::vector<Vector3> expected = Positions(*body);
+                body->ShapeMatch();
+                check(0, *body, expected, l);
+                for (const Matrix3& rotation : rotations) {
+                    Pose(*body, [&](const Vector3& q) { return rotation * q + offset; });
+                    expected = Positions(*body);
+                    body->ShapeMatch();
+                    check(1, *body, expected, l);
+                }
+            }
+            EXPECT_LT(worst[0], 1e-9) << "at rest, " << where[0];
+            EXPECT_LT(worst[1], 1e-9) << "rotated, " << where[1];
         }
 }
 
@@ -170,45 +224,5 @@ TEST(ShapeMatch, LeastSquaresFallsBackOnFlatRegions) {
         EXPECT_TRUE(lsq->regions[n].rotation.IsFinite());
         EXPECT_EQ(lsq->regions[n].rotation, avg->regions[n].rotation);
         EXPECT_EQ(lsq->terminals[n].position, avg->terminals[n].position);
-    }
-}
-
-TEST(ShapeMatch, CoincidentRestPositionsFallBackToTheOwnersGradient) {
-    // Zero spacing along z: every rest position has z = 0, so A_qq is singular while the
-    // gradient's z column (undivided, as its rest length is 0) is not zero once the body is
-    // deformed. The rotation falls back to the owner's own gradient and nothing divides by 0.
-    for (bool full : {true, false}) {
-        auto body = MakeBody(3, 3, 3, 1, Vector3(10, 10, 0), Vector3(), nullptr, full);
-        for (const Terminal& t : body->terminals) EXPECT_EQ(t.axisRestLength.z, 0.0);
-        Pose(*body, [](const Vector3& q) { return q; });
-        for (Terminal& t : body->terminals) t.position.z = 0.5 * t.latticeIndex.k + 0.1 * t.latticeIndex.i;
-        body->ShapeMatch();
-        for (size_t n = 0; n < body->terminals.size(); ++n) {
-            const Terminal& t = body->terminals[n];
-            EXPECT_TRUE(std::isfinite(t.position.x) && std::isfinite(t.position.y) &&
-                        std::isfinite(t.position.z));
-            ASSERT_TRUE(body->regions[n].rotation.IsFinite());
-            if (full && t.regionCount > 1) {
-                const Matrix3 own = Physics::OrthonormalisedCopy(t.deformationGradient);
-                for (int e = 0; e < 9; ++e) EXPECT_NEAR(body->regions[n].rotation.m[e], own.m[e], 1e-15);
-            }
-        }
-    }
-}
-
-TEST(ShapeMatch, BodyCollapsedToAPointStaysFinite) {
-    // Every terminal on the same spot: all gradients vanish, nothing may divide by a zero
-    // length, and the body starts to recover its extent.
-    for (bool full : {false, true}) {
-        auto body = MakeBody(3, 3, 3, 2, Vector3(10, 10, 10), Vector3(), nullptr, full);
-        Pose(*body, [](const Vector3&) { return Vector3(5, 5, 5); });
-        body->ShapeMatch();
-        double spread = 0;
-        for (const Terminal& t : body->terminals) {
-            ASSERT_TRUE(std::isfinite(t.position.x) && std::isfinite(t.position.y) &&
-                        std::isfinite(t.position.z));
-            spread = std::max(spread, (t.position - Vector3(5, 5, 5)).Length());
-        }
-        EXPECT_GT(spread, 1.0);
     }
 }

@@ -17,6 +17,10 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// The address checker supplies its own operator new to watch every allocation, and a
+// replacement here would take its place; the sanitizer build keeps the checker's and skips
+// the tests that count.
+#ifndef GHOULFALL_SANITIZE
 // Every allocation of the test binary is counted; tests read the counter around a step.
 void* operator new(std::size_t size) {
     ++gAllocations;
@@ -28,6 +32,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 using EngineTest::MakeBody;
 using Physics::Body;
@@ -53,20 +58,12 @@ struct Scene {
     }
 
     static std::unique_ptr<Body> MakeFracturing(int w, int h, int d, Vector3 origin, bool full) {
-        auto body = std::make_unique<Body>();
-        body->SetDimensions(w, h, d);
-        for (int i = 0; i < w; ++i)
-            for (int j = 0; j < h; ++j)
-                for (int k = 0; k < d; ++k) body->terminalGrid[i][j][k] = true;
-        body->origin = origin;
-        body->neighborhoodWidth = 2;
-        body->fullShapeMatching = full;
-        body->restLengthMultMin = 0.7;
-        body->restLengthMultMax = 1.3;
-        body->angleDifMax = 1.0;
-        body->collisionsEnabled = true;
-        body->Build();
-        return body;
+        return MakeBody(w, h, d, 2, Vector3(10, 10, 10), origin, nullptr, full, [](Body& body) {
+            body.restLengthMultMin = 0.7;
+            body.restLengthMultMax = 1.3;
+            body.angleDifMax = 1.0;
+            body.collisionsEnabled = true;
+        });
     }
 
     std::vector<double> State() const {
@@ -87,6 +84,9 @@ struct Scene {
 }  // namespace
 
 TEST(WorldStep, AllocatesNothing) {
+#ifdef GHOULFALL_SANITIZE
+    GTEST_SKIP() << "counts allocations through a replaced operator new";
+#endif
     Scene scene;
     scene.world.Update();
     const long before = gAllocations.load();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "Body.h"
 #include "EngineTestSupport.h"
@@ -59,6 +61,45 @@ TEST(TerminalCollisions, PairsArePushedApartByHalfTheOverlap) {
         ExpectVectorNear(away * c.push, a->terminals[0].displacement, 1e-9 * (1 + std::fabs(c.a.x) * 1e-3));
         ExpectVectorNear(away * -c.push, b->terminals[0].displacement, 1e-9 * (1 + std::fabs(c.a.x) * 1e-3));
         EXPECT_EQ(a->terminals[0].position, c.a);  // the pass moves nothing
+    }
+}
+
+TEST(TerminalCollisions, EachPairIsPushedOnceWhereverItLies) {
+    // A pair slides along a line through negative and positive cells on every axis, across
+    // many bucket boundaries, and must get exactly one push at every stop: a bucket walked
+    // twice from one terminal would double it. Fewer buckets than the three cells of a block
+    // per axis fold whole blocks onto a few buckets.
+    const Vector3 offsets[] = {Vector3(8, 0, 0), Vector3(0, -8, 0), Vector3(0, 0, 8), Vector3(4.6, -4.6, 4.6)};
+    for (int32_t buckets : {20, 3, 2, 1}) {
+        SCOPED_TRACE(std::to_string(buckets) + " buckets per axis");
+        World world;
+        world.grid.cellsX = world.grid.cellsY = world.grid.cellsZ = buckets;
+        auto a = Ball(Vector3()), b = Ball(Vector3());
+        world.AddBody(a.get());
+        world.AddBody(b.get());
+        Terminal& ta = a->terminals[0];
+        Terminal& tb = b->terminals[0];
+        int stops = 0, wrong = 0;
+        std::string first;
+        for (int step = 0; step <= 400; ++step) {
+            const double s = -265.0 + 1.3 * step;
+            const Vector3 base(s, -s - 4.1, 0.9 * s + 2.7);
+            for (const Vector3& offset : offsets) {
+                ta.position = base;
+                tb.position = base + offset;
+                ta.displacement = tb.displacement = Vector3();
+                world.CollideTerminals();
+                const Vector3 expected = offset.NormalisedCopy() * (-(10.0 - offset.Length()) / 2);
+                ++stops;
+                if ((ta.displacement - expected).Length() > 1e-9 || (tb.displacement + expected).Length() > 1e-9) {
+                    if (wrong++ == 0)
+                        first = "pair at (" + std::to_string(base.x) + ", " + std::to_string(base.y) + ", " +
+                                std::to_string(base.z) + ") pushed by " + std::to_string(ta.displacement.Length()) +
+                                " instead of " + std::to_string(expected.Length());
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "of " << stops << " stops; first: " << first;
     }
 }
 
