@@ -1,16 +1,11 @@
 #include "BlueprintCache.h"
 
+#include "LatticeLimits.h"
 #include "PhysicsException.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdio>
-
-namespace
-{
-// A lattice beyond this many cells would take minutes to generate and gigabytes to hold.
-constexpr double MaxLatticeCells = 64.0 * 1024 * 1024;
-}
 
 std::string BlueprintCacheFileName(const std::string& definitionFileName)
 {
@@ -27,7 +22,8 @@ int LatticeNodeCount(double size, double terminalSize)
     return static_cast<int>(count);
 }
 
-void CheckLatticeNodeCounts(int width, int height, int depth, const std::string& sourceFileName)
+void CheckLatticeNodeCounts(int width, int height, int depth, const std::string& sourceFileName,
+                            const std::string& element)
 {
     const int counts[3] = {width, height, depth};
     const char* axes[3] = {"x", "y", "z"};
@@ -39,9 +35,18 @@ void CheckLatticeNodeCounts(int width, int height, int depth, const std::string&
                 "mesh, or a terminal size larger than the mesh)",
                 sourceFileName.c_str(), counts[axis], axes[axis]);
     }
-    if (double(width) * height * depth > MaxLatticeCells)
-        throw PhysicsException("Mesh body \"%s\": a lattice of %d x %d x %d nodes is too large; use a larger terminal size",
-                               sourceFileName.c_str(), width, height, depth);
+    if (double(width) * height * depth > double(kMaxLatticeCells))
+        throw PhysicsException("Mesh body \"%s\": %s gives a lattice of %d x %d x %d cells, more than the limit of %lld; "
+                               "use a larger terminal size",
+                               sourceFileName.c_str(), element.c_str(), width, height, depth,
+                               static_cast<long long>(kMaxLatticeCells));
+}
+
+void CheckTerminalCount(int64_t terminals, const std::string& sourceFileName, const std::string& element)
+{
+    std::string error;
+    if (!CheckTerminalBudget(terminals, element, error))
+        throw PhysicsException("Mesh body \"%s\": %s", sourceFileName.c_str(), error.c_str());
 }
 
 std::string FormatCacheTerminalSize(double terminalSize)

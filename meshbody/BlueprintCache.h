@@ -2,6 +2,7 @@
 // Lattice sizing and the blueprint cache file: the occupancy found by the slow inside test is
 // stored in the working directory and reused while the terminal size is unchanged.
 
+#include <cstdint>
 #include <string>
 
 // The definition file name up to its last "." (all of it without one) + "_cache.mbc".
@@ -12,8 +13,14 @@ std::string BlueprintCacheFileName(const std::string& definitionFileName);
 int LatticeNodeCount(double size, double terminalSize);
 
 // Raises PhysicsException naming the source file and the axis when an axis has fewer than two
-// nodes (its spacing would divide by zero) or the lattice is too large to hold in memory.
-void CheckLatticeNodeCounts(int width, int height, int depth, const std::string& sourceFileName);
+// nodes (its spacing would divide by zero), or naming the file, the element that sized the
+// lattice and the limit when it has more than kMaxLatticeCells cells.
+void CheckLatticeNodeCounts(int width, int height, int depth, const std::string& sourceFileName,
+                            const std::string& element);
+
+// Raises PhysicsException naming the file and the element when `terminals` more terminals would
+// take the process beyond kMaxTotalTerminals.
+void CheckTerminalCount(int64_t terminals, const std::string& sourceFileName, const std::string& element);
 
 // The terminal size as the cache stores it: whole sizes as plain integers ("5"), others with
 // enough digits to read back as exactly the same double.

@@ -6,14 +6,15 @@
 #include "MeshBodyDefinition.h"
 #include "MeshRenderer.h"
 #include "PrecisionConversions.h"
+#include "LatticeLimits.h"
+#include "PhysicsException.h"
+#include "XmlDocument.h"
 #include "XmlQuery.h"
 
 #include "Body.h"
 
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
-
-#include <tinyxml.h>
 
 #include <cstdio>
 
@@ -33,7 +34,7 @@ MeshBody::MeshBody()
 MeshBody::~MeshBody()
 {
     delete renderer;
-    delete body;
+    ReleaseBody();
 }
 
 void MeshBody::LoadMBFile(Ogre::SceneManager* manager, std::string fileName, Physics::Vector3 bodyPosition,
@@ -44,7 +45,7 @@ void MeshBody::LoadMBFile(Ogre::SceneManager* manager, std::string fileName, Phy
     definitionFileName = fileName;
 
     printf("VIZEDADU: Loading .MB file \"%s\"\n", fileName.c_str());
-    TiXmlDocument document;
+    XmlDocument document;
     LoadDefinitionDocument(fileName, document);
     MeshBodyDefinition definition = ReadMeshBodyDefinition(document, fileName);
     terminalSize = definition.terminalSize;
@@ -70,9 +71,16 @@ void MeshBody::LoadMBFile(Ogre::SceneManager* manager, std::string fileName, Phy
     renderer->Setup(objectName, mesh, sceneManager);
 
     std::string cacheFileName = BlueprintCacheFileName(fileName);
-    TiXmlDocument cache(cacheFileName.c_str());
-    if (cache.LoadFile() && XmlNodeExists(&cache, "meshBodyCache.terminalSize") &&
-        XmlGetDouble(&cache, "meshBodyCache.terminalSize") == terminalSize)
+    XmlDocument cache;
+    std::string cacheError;
+    const XmlFileProblem cacheProblem = LoadXmlFile(cacheFileName, kMaxXmlFileBytes, cache, cacheError);
+    // A cache that is there but cannot be used is replaced by a generated blueprint; say why,
+    // since one that can never be read (a folder in its place) costs a generation every run.
+    if (cacheProblem == XmlFileProblem::Unusable || cacheProblem == XmlFileProblem::Malformed)
+        printf("VIZEDADU: Not using the cache file \"%s\": %s\n", cacheFileName.c_str(), cacheError.c_str());
+    const bool fromCache = cacheProblem == XmlFileProblem::None && XmlNodeExists(&cache, "meshBodyCache.terminalSize") &&
+                           XmlGetDouble(&cache, "meshBodyCache.terminalSize") == terminalSize;
+    if (fromCache)
     {
         int width = XmlGetInt(&cache, "meshBodyCache.blueprint.width");
         int height = XmlGetInt(&cache, "meshBodyCache.blueprint.height");
@@ -89,7 +97,17 @@ void MeshBody::LoadMBFile(Ogre::SceneManager* manager, std::string fileName, Phy
             WriteBlueprintCache(cacheFileName);
     }
 
-    renderer->BindToBody(body);
+    try
+    {
+        renderer->BindToBody(body);
+    }
+    catch (const PhysicsException& e)
+    {
+        // Only a cache that does not fit the mesh leaves a vertex without a terminal; say which.
+        if (!fromCache)
+            throw;
+        throw PhysicsException("%s Cache file: \"%s\"", e.what(), cacheFileName.c_str());
+    }
     quickRenderer.Setup(sceneManager, body, objectName);
     billboardRenderer.Setup(sceneManager, body, objectName);
     body->fracturing = fracturingEnabled;

@@ -10,6 +10,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include <cstdint>
 #include <string>
 
 namespace Ogre
@@ -68,6 +69,12 @@ public:
     bool rendered;
 
 private:
+    // Cells of the body's occupancy grid marked occupied: the terminals Build will create.
+    int64_t CountOccupiedCells() const;
+    // Builds body and counts its terminals against the limit of the process.
+    void BuildBody();
+    // Deletes body and gives its terminals back to the limit of the process.
+    void ReleaseBody();
     // Creates body sized to the node counts and placed on position; the caller fills occupancy.
     void CreateBody(Physics::Vector3 position, int neighborhoodWidth, double restLengthMultMin,
                     double restLengthMultMax, double angleDifMax, int width, int height, int depth);

@@ -6,11 +6,11 @@
 #include "BlueprintCache.h"
 #include "LatticeBinding.h"
 #include "MeshRendererBase.h"
+#include "LatticeLimits.h"
+#include "XmlDocument.h"
 #include "XmlQuery.h"
 
 #include "Body.h"
-
-#include <tinyxml.h>
 
 #include <cstdio>
 
@@ -18,7 +18,7 @@ void MeshBody::CreateBody(Physics::Vector3 at, int neighborhoodWidth, double res
                           double angleDifMax, int width, int height, int depth)
 {
     MeshBox box = GetMeshBox(renderer->skin.sourceMesh);
-    delete body;
+    ReleaseBody();
     body = new Physics::Body();
     body->terminalSpacing = LatticeSpacing(box.size, width, height, depth);
     body->SetDimensions(width, height, depth);
@@ -37,7 +37,7 @@ void MeshBody::GenerateBlueprint(Physics::Vector3 at, int neighborhoodWidth, dou
     int width = LatticeNodeCount(box.size.x, size);
     int height = LatticeNodeCount(box.size.y, size);
     int depth = LatticeNodeCount(box.size.z, size);
-    CheckLatticeNodeCounts(width, height, depth, definitionFileName);
+    CheckLatticeNodeCounts(width, height, depth, definitionFileName, "meshBody.terminalSize");
     CreateBody(at, neighborhoodWidth, restLengthMultMin, restLengthMultMax, angleDifMax, width, height, depth);
     const Physics::Vector3 spacing = body->terminalSpacing;
 
@@ -70,14 +70,16 @@ void MeshBody::GenerateBlueprint(Physics::Vector3 at, int neighborhoodWidth, dou
                 }
             }
     printf("done\n");
-    body->Build();
+    CheckTerminalCount(CountOccupiedCells(), definitionFileName, "the lattice generated at meshBody.terminalSize");
+    BuildBody();
 }
 
 void MeshBody::LoadBlueprintFromCache(Physics::Vector3 at, int neighborhoodWidth, double restLengthMultMin,
                                       double restLengthMultMax, double angleDifMax, int width, int height, int depth,
                                       std::string occupancy)
 {
-    CheckLatticeNodeCounts(width, height, depth, BlueprintCacheFileName(definitionFileName));
+    const std::string cacheFileName = BlueprintCacheFileName(definitionFileName);
+    CheckLatticeNodeCounts(width, height, depth, cacheFileName, "meshBodyCache.blueprint");
     CreateBody(at, neighborhoodWidth, restLengthMultMin, restLengthMultMax, angleDifMax, width, height, depth);
     // Cells beyond the end of a short occupancy text stay empty.
     size_t index = 0;
@@ -85,12 +87,37 @@ void MeshBody::LoadBlueprintFromCache(Physics::Vector3 at, int neighborhoodWidth
         for (int j = 0; j < height; ++j)
             for (int k = 0; k < depth; ++k, ++index)
                 body->terminalGrid[i][j][k] = index < occupancy.size() && occupancy[index] == '1';
+    CheckTerminalCount(CountOccupiedCells(), cacheFileName, "meshBodyCache.blueprint.terminalGrid");
+    BuildBody();
+}
+
+int64_t MeshBody::CountOccupiedCells() const
+{
+    int64_t occupied = 0;
+    for (const auto& plane : body->terminalGrid)
+        for (const auto& row : plane)
+            for (bool cell : row)
+                occupied += cell;
+    return occupied;
+}
+
+void MeshBody::BuildBody()
+{
     body->Build();
+    AddTerminalsInUse(int64_t(body->terminals.size()));
+}
+
+void MeshBody::ReleaseBody()
+{
+    if (body)
+        AddTerminalsInUse(-int64_t(body->terminals.size()));
+    delete body;
+    body = nullptr;
 }
 
 void MeshBody::WriteBlueprintCache(std::string cacheFileName)
 {
-    TiXmlDocument cache(cacheFileName.c_str());
+    XmlDocument cache;
     // Not XmlSetDouble: its whole-number text would make a fractional terminal size miss its own
     // cache. Whole sizes are still written as plain integers.
     XmlSetString(&cache, "meshBodyCache.terminalSize", FormatCacheTerminalSize(terminalSize));
@@ -106,7 +133,7 @@ void MeshBody::WriteBlueprintCache(std::string cacheFileName)
                 occupancy += body->terminalGrid[i][j][k] ? '1' : '0';
     XmlSetString(&cache, "meshBodyCache.blueprint.terminalGrid", occupancy);
     // A cache that cannot be written only means the next run generates again.
-    cache.SaveFile();
+    SaveXmlFile(cache, cacheFileName);
 }
 
 bool MeshBody::IsPointInsideMesh(Ogre::Vector3 point)

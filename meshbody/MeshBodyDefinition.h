@@ -3,7 +3,7 @@
 
 #include <string>
 
-class TiXmlDocument;
+class XmlDocument;
 
 struct MeshBodyDefinition
 {
@@ -17,11 +17,13 @@ struct MeshBodyDefinition
 };
 
 // Reads the whole resource (group "General" first, then any group) and parses it; a malformed
-// file yields a document lacking the nodes that the reads then miss. The renderer raises its
-// own exception when no group has the file.
-void LoadDefinitionDocument(const std::string& fileName, TiXmlDocument& document);
+// file yields an empty document, whose parser error ReadMeshBodyDefinition reports with the
+// first value it misses. The renderer raises its own exception when no group has the file;
+// a file larger than kMaxXmlFileBytes raises PhysicsException naming it.
+void LoadDefinitionDocument(const std::string& fileName, XmlDocument& document);
 
-// Reads the settings in file order. Raises PhysicsException for a missing required value,
-// and, naming fileName, for a terminal size that is not positive or a neighbourhood width
-// outside 0..11.
-MeshBodyDefinition ReadMeshBodyDefinition(TiXmlDocument& document, const std::string& fileName);
+// Reads the settings in file order. Raises PhysicsException naming fileName: for a missing
+// required value (with the query's own message inside), for a terminal size that is not a
+// positive finite number, a neighbourhood width outside 0..11, or a fracture setting that is
+// not finite.
+MeshBodyDefinition ReadMeshBodyDefinition(XmlDocument& document, const std::string& fileName);

@@ -2,8 +2,9 @@
 
 #include "PhysicsException.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -33,20 +34,21 @@ std::vector<std::string> SplitPath(const std::string& path)
 }
 
 // Matches on the node's value whatever its kind, so a comment or text child can match too.
-TiXmlNode* FirstChildWithValue(TiXmlNode* node, const std::string& value)
+tinyxml2::XMLNode* FirstChildWithValue(tinyxml2::XMLNode* node, const std::string& value)
 {
-    for (TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+    for (tinyxml2::XMLNode* child = node->FirstChild(); child; child = child->NextSibling())
     {
-        if (value == child->Value())
+        const char* childValue = child->Value();
+        if (childValue && value == childValue)
             return child;
     }
     return nullptr;
 }
 }
 
-TiXmlNode* XmlFindNode(TiXmlNode* root, std::string path)
+tinyxml2::XMLNode* XmlFindNode(tinyxml2::XMLNode* root, std::string path)
 {
-    TiXmlNode* node = root;
+    tinyxml2::XMLNode* node = root;
     for (const std::string& component : SplitPath(path))
     {
         node = FirstChildWithValue(node, component);
@@ -56,30 +58,46 @@ TiXmlNode* XmlFindNode(TiXmlNode* root, std::string path)
     return node;
 }
 
-bool XmlNodeExists(TiXmlNode* root, std::string path)
+bool XmlNodeExists(tinyxml2::XMLNode* root, std::string path)
 {
     return XmlFindNode(root, path) != nullptr;
 }
 
-std::string XmlGetString(TiXmlNode* root, std::string path)
+std::string XmlGetString(tinyxml2::XMLNode* root, std::string path)
 {
-    TiXmlNode* node = XmlFindNode(root, path);
+    tinyxml2::XMLNode* node = XmlFindNode(root, path);
     if (!node || !node->FirstChild())
         throw PhysicsException("Could not find node:  %s", path.c_str());
     return node->FirstChild()->Value();
 }
 
-int XmlGetInt(TiXmlNode* root, std::string path)
+int XmlGetInt(tinyxml2::XMLNode* root, std::string path)
 {
-    return atoi(XmlGetString(root, path).c_str());
+    return ParseXmlInt(XmlGetString(root, path).c_str());
 }
 
-double XmlGetDouble(TiXmlNode* root, std::string path)
+int ParseXmlInt(const char* text)
+{
+    // atoi's own overflow is undefined, and glibc's wraps: "4294967298" would read as 2 and
+    // pass every later range check.
+    // strtoll itself saturates at the ends of its wider range.
+    char* end = nullptr;
+    long long value = strtoll(text, &end, 10);
+    if (end == text)
+        return 0;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return int(value);
+}
+
+double XmlGetDouble(tinyxml2::XMLNode* root, std::string path)
 {
     return atof(XmlGetString(root, path).c_str());
 }
 
-std::string XmlGetAttribute(TiXmlNode* root, std::string path)
+std::string XmlGetAttribute(tinyxml2::XMLNode* root, std::string path)
 {
     if (path.empty())
         throw PhysicsException("Querying XML with empty path");
@@ -88,45 +106,45 @@ std::string XmlGetAttribute(TiXmlNode* root, std::string path)
         throw PhysicsException("Could not find attribute:  %s", path.c_str());
 
     std::string attributeName = path.substr(dot + 1);
-    TiXmlNode* node = XmlFindNode(root, path.substr(0, dot));
-    TiXmlElement* element = node ? node->ToElement() : nullptr;
+    tinyxml2::XMLNode* node = XmlFindNode(root, path.substr(0, dot));
+    tinyxml2::XMLElement* element = node ? node->ToElement() : nullptr;
     const char* value = element ? element->Attribute(attributeName.c_str()) : nullptr;
     if (!value)
         throw PhysicsException("Could not find node/attribute:  %s", path.c_str());
     return value;
 }
 
-double XmlGetAttributeDouble(TiXmlNode* root, std::string path)
+double XmlGetAttributeDouble(tinyxml2::XMLNode* root, std::string path)
 {
     return atof(XmlGetAttribute(root, path).c_str());
 }
 
-void XmlSetString(TiXmlNode* root, std::string path, std::string value)
+void XmlSetString(tinyxml2::XMLNode* root, std::string path, std::string value)
 {
-    TiXmlNode* node = root;
+    tinyxml2::XMLNode* node = root;
     for (const std::string& component : SplitPath(path))
     {
-        TiXmlNode* child = FirstChildWithValue(node, component);
+        tinyxml2::XMLNode* child = FirstChildWithValue(node, component);
         if (!child)
-            child = node->LinkEndChild(new TiXmlElement(component.c_str()));
+            child = node->InsertEndChild(root->GetDocument()->NewElement(component.c_str()));
         node = child;
     }
 
-    TiXmlNode* first = node->FirstChild();
+    tinyxml2::XMLNode* first = node->FirstChild();
     if (first && first->ToText())
         first->SetValue(value.c_str());
     else
-        node->LinkEndChild(new TiXmlText(value.c_str()));
+        node->InsertEndChild(root->GetDocument()->NewText(value.c_str()));
 }
 
-void XmlSetInt(TiXmlNode* root, std::string path, int value)
+void XmlSetInt(tinyxml2::XMLNode* root, std::string path, int value)
 {
     char buffer[256];
     snprintf(buffer, sizeof(buffer), "%d", value);
     XmlSetString(root, path, buffer);
 }
 
-void XmlSetDouble(TiXmlNode* root, std::string path, double value)
+void XmlSetDouble(tinyxml2::XMLNode* root, std::string path, double value)
 {
     char buffer[256];
     snprintf(buffer, sizeof(buffer), "%.0f", value);

@@ -1,28 +1,36 @@
 #pragma once
-// Dotted-path access to TinyXML documents: "a.b.c" walks from the root through the first child
+// Dotted-path access to XML documents: "a.b.c" walks from the root through the first child
 // named a, then its first child named b, and so on. Every value of the mesh-body definition
 // files and of the blueprint cache is read and written through these functions.
 
 #include <string>
 
-class TiXmlNode;
+namespace tinyxml2
+{
+class XMLNode;
+}
 
 // The node the path addresses, or null when some component finds no child; "" yields root.
-TiXmlNode* XmlFindNode(TiXmlNode* root, std::string path);
-bool XmlNodeExists(TiXmlNode* root, std::string path);
+tinyxml2::XMLNode* XmlFindNode(tinyxml2::XMLNode* root, std::string path);
+bool XmlNodeExists(tinyxml2::XMLNode* root, std::string path);
 
 // Value of the addressed node's first child (an element's text); raises PhysicsException
 // "Could not find node:  <path>" when the node is missing or has no child.
-std::string XmlGetString(TiXmlNode* root, std::string path);
-int XmlGetInt(TiXmlNode* root, std::string path);
-double XmlGetDouble(TiXmlNode* root, std::string path);
+std::string XmlGetString(tinyxml2::XMLNode* root, std::string path);
+// The leading decimal number of the text, as atoi reads it, 0 when there is none; a number
+// beyond the range of int reads as the nearest end of that range.
+int XmlGetInt(tinyxml2::XMLNode* root, std::string path);
+double XmlGetDouble(tinyxml2::XMLNode* root, std::string path);
 
 // The last path component names an attribute of the element the rest of the path addresses.
-std::string XmlGetAttribute(TiXmlNode* root, std::string path);
-double XmlGetAttributeDouble(TiXmlNode* root, std::string path);
+std::string XmlGetAttribute(tinyxml2::XMLNode* root, std::string path);
+double XmlGetAttributeDouble(tinyxml2::XMLNode* root, std::string path);
 
 // Creates missing elements along the path, then replaces (or adds) the element's text.
-void XmlSetString(TiXmlNode* root, std::string path, std::string value);
-void XmlSetInt(TiXmlNode* root, std::string path, int value);
+void XmlSetString(tinyxml2::XMLNode* root, std::string path, std::string value);
+void XmlSetInt(tinyxml2::XMLNode* root, std::string path, int value);
 // Stored with no fractional digits: every double is written as its nearest whole number.
-void XmlSetDouble(TiXmlNode* root, std::string path, double value);
+void XmlSetDouble(tinyxml2::XMLNode* root, std::string path, double value);
+
+// atoi's reading of a text, saturated at the ends of the int range instead of wrapping.
+int ParseXmlInt(const char* text);

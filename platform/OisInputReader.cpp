@@ -27,7 +27,9 @@ OisInputReader::OisInputReader(Ogre::RenderWindow* window, EventDispatcher* disp
     params.insert({"XAutoRepeatOn", "true"});
     mInputManager = OIS::InputManager::createInputSystem(params);
 
-    // The keyboard always reports events, so that a key click can switch buffered modes back on.
+    // Both devices always report events: the latches need every press, however short, and a key
+    // click must be able to switch buffered modes back on. Buffered modes only decide what is
+    // dispatched to listeners.
     mKeyboard = static_cast<OIS::Keyboard*>(mInputManager->createInputObject(OIS::OISKeyboard, true));
     mKeyboard->setTextTranslation(OIS::Keyboard::Ascii);
     mKeyboard->setEventCallback(this);
@@ -52,37 +54,20 @@ void OisInputReader::Capture()
     state.height = static_cast<int>(mWindow->getHeight());
     if (mDispatcher)
         mDispatcher->SetWindowSize(state.width, state.height);
-    mKeyWentDown.fill(false);
-    mButtonWentDown.fill(false);
+    BeginCapture();
     mKeyboard->capture();
     mMouse->capture();
 }
 
-bool OisInputReader::IsKeyDown(int keyCode) const
-{
-    if (keyCode <= 0 || keyCode > 255)
-        return false;
-    return mKeyWentDown[keyCode] || mKeyboard->isKeyDown(static_cast<OIS::KeyCode>(keyCode));
-}
-
-bool OisInputReader::GetMouseButton(int button) const
-{
-    if (button < 0 || button > 2)
-        return false;
-    return mButtonWentDown[button] || mMouse->getMouseState().buttonDown(static_cast<OIS::MouseButtonID>(button));
-}
-
 void OisInputReader::SetBufferedInput(bool /*keys*/, bool mouse)
 {
-    mMouse->setBuffered(mouse);
     if (mDispatcher)
         mDispatcher->SetMouseEventsEnabled(mouse);
 }
 
 bool OisInputReader::keyPressed(const OIS::KeyEvent& arg)
 {
-    if (arg.key > 0 && arg.key < 256)
-        mKeyWentDown[arg.key] = true;
+    KeyChanged(arg.key, true);
     if (mDispatcher)
         mDispatcher->KeyChanged(arg.key, arg.text < 128 ? static_cast<char>(arg.text) : 0, true);
     return true;
@@ -90,6 +75,7 @@ bool OisInputReader::keyPressed(const OIS::KeyEvent& arg)
 
 bool OisInputReader::keyReleased(const OIS::KeyEvent& arg)
 {
+    KeyChanged(arg.key, false);
     if (mDispatcher)
         mDispatcher->KeyChanged(arg.key, arg.text < 128 ? static_cast<char>(arg.text) : 0, false);
     return true;
@@ -104,8 +90,7 @@ bool OisInputReader::mouseMoved(const OIS::MouseEvent& arg)
 
 bool OisInputReader::mousePressed(const OIS::MouseEvent& /*arg*/, OIS::MouseButtonID id)
 {
-    if (id >= 0 && id < 3)
-        mButtonWentDown[id] = true;
+    MouseButtonChanged(static_cast<int>(id), true);
     if (mDispatcher)
         mDispatcher->MouseButtonChanged(static_cast<int>(id), true);
     return true;
@@ -113,6 +98,7 @@ bool OisInputReader::mousePressed(const OIS::MouseEvent& /*arg*/, OIS::MouseButt
 
 bool OisInputReader::mouseReleased(const OIS::MouseEvent& /*arg*/, OIS::MouseButtonID id)
 {
+    MouseButtonChanged(static_cast<int>(id), false);
     if (mDispatcher)
         mDispatcher->MouseButtonChanged(static_cast<int>(id), false);
     return true;

@@ -1,11 +1,9 @@
 #pragma once
 // Keyboard and mouse of one render window, read through OIS.
 
-#include "InputReader.h"
+#include "LatchingInputReader.h"
 
 #include <OIS.h>
-
-#include <array>
 
 namespace Ogre
 {
@@ -16,7 +14,7 @@ namespace Platform
 {
 class EventDispatcher;
 
-class OisInputReader : public InputReader, private OIS::KeyListener, private OIS::MouseListener
+class OisInputReader : public LatchingInputReader, private OIS::KeyListener, private OIS::MouseListener
 {
 public:
     // Opens keyboard and mouse on the window without grabbing them, so that other programs keep
@@ -27,8 +25,6 @@ public:
     OisInputReader& operator=(const OisInputReader&) = delete;
 
     void Capture() override;
-    bool IsKeyDown(int keyCode) const override;
-    bool GetMouseButton(int button) const override;
     void SetBufferedInput(bool keys, bool mouse) override;
 
 private:
@@ -43,11 +39,6 @@ private:
     OIS::InputManager* mInputManager = nullptr;
     OIS::Keyboard* mKeyboard = nullptr;
     OIS::Mouse* mMouse = nullptr;
-    // Keys and buttons that went down during the last capture. They read as down for that one
-    // capture even when released again before it ended: at a few frames per second a quick tap
-    // falls between two captures and would otherwise be lost.
-    std::array<bool, 256> mKeyWentDown{};
-    std::array<bool, 3> mButtonWentDown{};
 };
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "ForceGeometry.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Geometry.h"
 #include "Terminal.h"
@@ -100,6 +101,35 @@ BoardLayout MakeBoardLayout(double spacing, double rowSpacing, double sideWallMa
     l.rows = 1 + static_cast<int>(std::trunc(l.height / rowSpacing));
     l.sideWall = l.width / 2.0 + spacing / 2.0 + sideWallMargin;
     return l;
+}
+
+double BoardObstacleCount(double spacing, double rowSpacing, double width, double height)
+{
+    // The arithmetic of MakeBoardLayout, kept in double.
+    const double columns = 1.0 + std::trunc((1.0 + std::trunc((width - 0.1) / spacing)) * spacing / spacing);
+    const double rows = 1.0 + std::trunc((1.0 + std::trunc((height - 0.1) / rowSpacing)) * rowSpacing / rowSpacing);
+    const double evenRows = std::ceil(rows / 2.0);
+    return evenRows * (columns + 1.0) + (rows - evenRows) * columns;
+}
+
+bool CheckBoardSize(double spacing, double rowSpacing, double width, double height, double depth,
+                    double maxObstacles, std::string& error)
+{
+    if (!(width >= 0.0 && height >= 0.0 && depth >= 0.0))
+    {
+        error = "has a negative width, height or depth";
+        return false;
+    }
+    const double count = BoardObstacleCount(spacing, rowSpacing, width, height);
+    if (!(count <= maxObstacles))
+    {
+        char text[160];
+        std::snprintf(text, sizeof(text), "asks for a board of %.0f obstacles, more than the limit of %.0f", count,
+                      maxObstacles);
+        error = text;
+        return false;
+    }
+    return true;
 }
 
 double PegRowSpacing()

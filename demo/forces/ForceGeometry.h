@@ -4,6 +4,7 @@
 // camera ray, the input state and the scene objects around these functions.
 
 #include <type_traits>
+#include <string>
 #include <vector>
 
 #include "Body.h"
@@ -139,6 +140,15 @@ struct BoardLayout
 // sideWallMargin widens the side walls beyond half a spacing outside the outer obstacles.
 BoardLayout MakeBoardLayout(double spacing, double rowSpacing, double sideWallMargin,
                             double width, double height, double depth);
+
+// Obstacles a board of that width and height (both at least 0) would hold, counted in double
+// without building the layout, so that sizes whose rows or columns overflow an int can be asked.
+double BoardObstacleCount(double spacing, double rowSpacing, double width, double height);
+
+// False, with a message that names the limit, when a size is negative or the board would hold
+// more than maxObstacles obstacles; checked before any layout or obstacle is made.
+bool CheckBoardSize(double spacing, double rowSpacing, double width, double height, double depth,
+                    double maxObstacles, std::string& error);
 
 // The peg board: pegs 125 apart in a row, rows 125 * sqrt(3) / 2 apart so that neighbouring
 // pegs of adjacent rows form equilateral triangles, side walls half a spacing outside.

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Body.h"
+#include "LatticeLimits.h"
+#include "PhysicsException.h"
 #include "PegBoardScene.h"
 #include "Terminal.h"
 
@@ -14,8 +16,18 @@ constexpr double kRegionCountExponent = 0.33;
 
 PachinkoPegs::PachinkoPegs() = default;
 
+bool PachinkoPegs::CheckBoardSize(double width, double height, double depth, std::string& error)
+{
+    return ForceGeometry::CheckBoardSize(kSpacing, ForceGeometry::PegRowSpacing(), width, height, depth,
+                                         static_cast<double>(kMaxBoardObstacles), error);
+}
+
 void PachinkoPegs::SetBoard(double width, double height, double depth)
 {
+    // The layout converts rows and columns to int; a board of billions of pegs never gets there.
+    std::string error;
+    if (!CheckBoardSize(width, height, depth, error))
+        throw Physics::PhysicsException("Peg board: %s", error.c_str());
     mLayout = ForceGeometry::MakePegBoardLayout(width, height, depth);
 }
 

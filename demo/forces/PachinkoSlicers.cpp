@@ -8,6 +8,8 @@
 #include <OgreStaticGeometry.h>
 
 #include "Body.h"
+#include "LatticeLimits.h"
+#include "PhysicsException.h"
 #include "DemoBase.h"
 #include "MeshBody.h"
 #include "Terminal.h"
@@ -21,8 +23,18 @@ constexpr double kRegionCountExponent = 0.15;
 
 PachinkoSlicers::PachinkoSlicers() = default;
 
+bool PachinkoSlicers::CheckBoardSize(double width, double height, double depth, std::string& error)
+{
+    return ForceGeometry::CheckBoardSize(kSpacing, kRowSpacing, width, height, depth,
+                                         static_cast<double>(kMaxBoardObstacles), error);
+}
+
 void PachinkoSlicers::SetBoard(double width, double height, double depth)
 {
+    // The layout converts rows and columns to int; a board of billions of blades never gets there.
+    std::string error;
+    if (!CheckBoardSize(width, height, depth, error))
+        throw Physics::PhysicsException("Slicer board: %s", error.c_str());
     mLayout = ForceGeometry::MakeBoardLayout(kSpacing, kRowSpacing, kSideWallMargin, width,
                                              height, depth);
 }

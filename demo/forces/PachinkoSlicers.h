@@ -6,6 +6,8 @@
 #include "EnvironmentForce.h"
 #include "ForceGeometry.h"
 
+#include <string>
+
 namespace Ogre
 {
 class SceneManager;
@@ -29,7 +31,11 @@ public:
                     double depth);
 
     // Computes the board layout alone; Initialize does this before placing the obstacles.
+    // Raises PhysicsException for a size CheckBoardSize refuses.
     void SetBoard(double width, double height, double depth);
+
+    // False, with the reason, for a negative size or a board of more than kMaxBoardObstacles.
+    static bool CheckBoardSize(double width, double height, double depth, std::string& error);
 
     void Apply(Physics::Body* body) override;
 

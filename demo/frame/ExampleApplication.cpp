@@ -6,6 +6,8 @@
 #include <Ogre.h>
 #include <OgreOverlaySystem.h>
 
+#include <stdexcept>
+
 ExampleApplication::ExampleApplication() = default;
 
 ExampleApplication::~ExampleApplication()
@@ -60,6 +62,13 @@ bool ExampleApplication::Setup()
 
 bool ExampleApplication::Configure()
 {
+    // Without one the dialog would offer nothing to choose, and closing it would end the
+    // program without a word. Ended like any other start-up failure: the message on standard
+    // error and a non-zero exit code.
+    if (mRoot->getAvailableRenderers().empty())
+        throw std::runtime_error("No render system was found: \"plugins.cfg\" in the working directory loads "
+                                 "none (it needs a line Plugin=RenderSystem_GL and the PluginFolder that holds "
+                                 "it); see Ogre.log for the plugins it tried");
     if (!mRoot->restoreConfig() && !mRoot->showConfigDialog(OgreBites::getNativeConfigDialog()))
         return false;
     mWindow = mRoot->initialise(true, "OGRE Render Window");

@@ -28,6 +28,7 @@ public:
     // Creates everything up to the frame listener; false when no configuration could be set up.
     virtual bool Setup();
     // Restores "ogre.cfg" or asks the user, then opens the window; false when the user cancelled.
+    // Throws std::runtime_error when "plugins.cfg" loaded no render system to choose.
     virtual bool Configure();
     virtual void ChooseSceneManager();
     virtual void CreateCamera();

@@ -18,8 +18,9 @@ public:
 
     InputHandler();
 
-    // Refreshes every flag from the reader's last capture; without a reader everything reads
-    // as released.
+    // Refreshes every flag from the reader's last capture and takes the presses it kept, so that
+    // each press reads as pressed in exactly one refresh; without a reader everything reads as
+    // released.
     void Update();
 
     bool mKeyDown[kKeyCount];

@@ -10,9 +10,11 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
+#include "LatticeLimits.h"
 #include "Vector3.h"
+#include "XmlDocument.h"
 #include "forces/DragForce.h"
 #include "forces/FloorForce.h"
 #include "forces/GravityForce.h"
@@ -35,14 +37,14 @@ namespace
 {
 // The optional rotation and scale children of "meshbody" and "randomSpawnX": read, but
 // identity and unit scale when absent or incomplete.
-void ReadOptionalTransform(const TiXmlElement* element, Ogre::Quaternion* rotation,
+void ReadOptionalTransform(const tinyxml2::XMLElement* element, Ogre::Quaternion* rotation,
                            Ogre::Vector3* scale)
 {
     *rotation = Ogre::Quaternion::IDENTITY;
     *scale = Ogre::Vector3::UNIT_SCALE;
-    if (const TiXmlElement* r = FirstChild(element, "rotation"))
+    if (const tinyxml2::XMLElement* r = FirstChild(element, "rotation"))
         ReadQuaternion(r, rotation);
-    if (const TiXmlElement* s = FirstChild(element, "scale"))
+    if (const tinyxml2::XMLElement* s = FirstChild(element, "scale"))
         ReadVector(s, scale);
 }
 
@@ -64,6 +66,13 @@ void CDotScene::parseDotScene(const std::string& fileName, const std::string& gr
     if (!resources.resourceExists(group, fileName))
         group = resources.findGroupContainingResource(fileName);
     Ogre::DataStreamPtr stream = resources.openResource(fileName, group);
+    if (stream->size() > size_t(kMaxXmlFileBytes))
+    {
+        SceneXml::Log(std::string(SceneXml::kLogPrefix) + " Error: the scene file \"" + fileName + "\" holds " +
+                      std::to_string(stream->size()) + " bytes, more than the limit of " +
+                      std::to_string(kMaxXmlFileBytes));
+        return;
+    }
     const std::string text = stream->getAsString();
     stream->close();
 
@@ -80,15 +89,15 @@ void CDotScene::parseDotSceneText(const std::string& text, Ogre::SceneManager* s
     mTarget = target;
     mCamera = camera;
 
-    TiXmlDocument document;
-    document.Parse(text.c_str());
-    if (document.Error())
+    XmlDocument document;
+    if (!ParseXmlText(document, text))
     {
-        SceneXml::Log(std::string(SceneXml::kLogPrefix) + " The TiXmlDocument reported an error");
+        SceneXml::Log(std::string(SceneXml::kLogPrefix) + " The TiXmlDocument reported an error: " +
+                      XmlErrorText(document));
         return;
     }
-    const TiXmlElement* root = document.RootElement();
-    if (!root || std::string(root->Value()) != "scene")
+    const tinyxml2::XMLElement* root = document.RootElement();
+    if (!root || std::string(root->Name()) != "scene")
     {
         SceneXml::Log(std::string(SceneXml::kLogPrefix) +
                       "Error: Invalid .scene File. Missing <scene>");
@@ -98,31 +107,31 @@ void CDotScene::parseDotSceneText(const std::string& text, Ogre::SceneManager* s
         parentNode = mSceneMgr->getRootSceneNode();
 
     // A fixed order, whatever the file's: mesh bodies exist before any extra acts on them.
-    if (const TiXmlElement* e = FirstChild(root, "environment"))
+    if (const tinyxml2::XMLElement* e = FirstChild(root, "environment"))
         processEnvironment(e);
-    if (const TiXmlElement* nodes = FirstChild(root, "nodes"))
-        if (const TiXmlElement* e = FirstChild(nodes, "node"))
+    if (const tinyxml2::XMLElement* nodes = FirstChild(root, "nodes"))
+        if (const tinyxml2::XMLElement* e = FirstChild(nodes, "node"))
             processNode(e, parentNode);
-    if (const TiXmlElement* bodies = FirstChild(root, "meshbodies"))
-        if (const TiXmlElement* e = FirstChild(bodies, "meshbody"))
+    if (const tinyxml2::XMLElement* bodies = FirstChild(root, "meshbodies"))
+        if (const tinyxml2::XMLElement* e = FirstChild(bodies, "meshbody"))
             processMeshBody(e);
-    if (const TiXmlElement* extras = FirstChild(root, "extras"))
-        if (const TiXmlElement* e = extras->FirstChildElement())
+    if (const tinyxml2::XMLElement* extras = FirstChild(root, "extras"))
+        if (const tinyxml2::XMLElement* e = extras->FirstChildElement())
             processExtra(e);
 }
 
-void CDotScene::processEnvironment(const TiXmlElement* element)
+void CDotScene::processEnvironment(const tinyxml2::XMLElement* element)
 {
-    if (const TiXmlElement* e = FirstChild(element, "colorAmbient"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "colorAmbient"))
     {
-        RequiredAttributes a(e, {"r", "g", "b", "a"});
+        RequiredAttributes a(e, {}, {"r", "g", "b", "a"});
         if (a.Complete())
             mSceneMgr->setAmbientLight(
                 Ogre::ColourValue(a.Number("r"), a.Number("g"), a.Number("b"), a.Number("a")));
     }
-    if (const TiXmlElement* e = FirstChild(element, "skybox"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "skybox"))
     {
-        RequiredAttributes a(e, {"material", "distance"});
+        RequiredAttributes a(e, {"material"}, {"distance"});
         // Drawn after the scene rather than first: the depth test then skips every sky pixel
         // that geometry covers, which a software rasteriser would otherwise shade in full.
         // The picture is the same.
@@ -131,9 +140,9 @@ void CDotScene::processEnvironment(const TiXmlElement* element)
                                  Ogre::Quaternion::IDENTITY,
                                  Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     }
-    if (const TiXmlElement* e = FirstChild(element, "camera"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "camera"))
     {
-        RequiredAttributes a(e, {"x", "y", "z", "gx", "gy", "gz"});
+        RequiredAttributes a(e, {}, {"x", "y", "z", "gx", "gy", "gz"});
         if (a.Complete() && mCamera)
         {
             mCamera->setPosition(a.Number("x"), a.Number("y"), a.Number("z"));
@@ -142,54 +151,67 @@ void CDotScene::processEnvironment(const TiXmlElement* element)
     }
 }
 
-void CDotScene::processNode(const TiXmlElement* element, Ogre::SceneNode* parent)
+void CDotScene::processNode(const tinyxml2::XMLElement* element, Ogre::SceneNode* parent)
 {
-    for (const TiXmlElement* e = element; e; e = e->NextSiblingElement("node"))
+    for (const tinyxml2::XMLElement* e = element; e; e = e->NextSiblingElement("node"))
         processOneNode(e, parent);
 }
 
-void CDotScene::processOneNode(const TiXmlElement* element, Ogre::SceneNode* parent)
+void CDotScene::processOneNode(const tinyxml2::XMLElement* element, Ogre::SceneNode* parent)
 {
     RequiredAttributes a(element, {"name"});
     if (!a.Complete())
         return; // its subtree has nothing to hang from
+    if (mSceneMgr->hasSceneNode(m_sPrependNode + a.Text("name")))
+    {
+        SceneXml::LogSkipped(element, "names a scene node that already exists");
+        return;
+    }
     Ogre::SceneNode* node = parent->createChildSceneNode(m_sPrependNode + a.Text("name"));
 
     Ogre::Vector3 v;
     Ogre::Quaternion q;
-    if (const TiXmlElement* e = FirstChild(element, "position"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "position"))
         if (ReadVector(e, &v))
             node->setPosition(v);
-    if (const TiXmlElement* e = FirstChild(element, "rotation"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "rotation"))
         if (ReadQuaternion(e, &q))
             node->setOrientation(q);
-    if (const TiXmlElement* e = FirstChild(element, "scale"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "scale"))
         if (ReadVector(e, &v))
             node->setScale(v);
 
-    if (const TiXmlElement* e = FirstChild(element, "light"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "light"))
         if (Ogre::Light* light = LoadLight(e, mSceneMgr))
             node->attachObject(light);
-    if (const TiXmlElement* e = FirstChild(element, "entity"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "entity"))
     {
         RequiredAttributes ea(e, {"name", "meshFile"});
-        if (ea.Complete())
+        if (ea.Complete() && mSceneMgr->hasEntity(ea.Text("name")))
+            SceneXml::LogSkipped(e, "names an entity that already exists");
+        else if (ea.Complete())
             node->attachObject(mSceneMgr->createEntity(ea.Text("name"), ea.Text("meshFile")));
     }
-    if (const TiXmlElement* e = FirstChild(element, "billboardSet"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "billboardSet"))
         processBillboardSet(e, node);
-    if (const TiXmlElement* e = FirstChild(element, "userData"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "userData"))
         processUserData(e, node);
 
-    if (const TiXmlElement* child = FirstChild(element, "node"))
+    if (const tinyxml2::XMLElement* child = FirstChild(element, "node"))
         processNode(child, node);
 }
 
-void CDotScene::processBillboardSet(const TiXmlElement* element, Ogre::SceneNode* node)
+void CDotScene::processBillboardSet(const tinyxml2::XMLElement* element, Ogre::SceneNode* node)
 {
-    RequiredAttributes a(element, {"type", "name", "width", "height"});
+    RequiredAttributes a(element, {"type", "name"}, {"width", "height"});
     if (!a.Complete())
         return;
+    if (mSceneMgr->hasBillboardSet(node->getName()))
+    {
+        SceneXml::LogSkipped(element, "would create the billboard set \"" + node->getName() +
+                                          "\", which already exists");
+        return;
+    }
     Ogre::BillboardSet* set = mSceneMgr->createBillboardSet(node->getName(), 20);
     // Camera-facing quads would cast shadows that swing as the camera turns.
     set->setCastShadows(false);
@@ -200,22 +222,22 @@ void CDotScene::processBillboardSet(const TiXmlElement* element, Ogre::SceneNode
     set->setVisible(true);
     node->attachObject(set);
 
-    for (const TiXmlElement* b = FirstChild(element, "billboard"); b;
+    for (const tinyxml2::XMLElement* b = FirstChild(element, "billboard"); b;
          b = b->NextSiblingElement("billboard"))
     {
         Ogre::Vector3 position = Ogre::Vector3::ZERO;
         Ogre::ColourValue colour = Ogre::ColourValue::White;
-        if (const TiXmlElement* e = FirstChild(b, "position"))
+        if (const tinyxml2::XMLElement* e = FirstChild(b, "position"))
             ReadVector(e, &position);
-        if (const TiXmlElement* e = FirstChild(b, "colourDiffuse"))
+        if (const tinyxml2::XMLElement* e = FirstChild(b, "colourDiffuse"))
             ReadColour(e, &colour);
         set->createBillboard(position, colour);
     }
 }
 
-void CDotScene::processUserData(const TiXmlElement* element, Ogre::SceneNode* node)
+void CDotScene::processUserData(const tinyxml2::XMLElement* element, Ogre::SceneNode* node)
 {
-    for (const TiXmlElement* p = FirstChild(element, "property"); p;
+    for (const tinyxml2::XMLElement* p = FirstChild(element, "property"); p;
          p = p->NextSiblingElement("property"))
     {
         RequiredAttributes a(p, {"name", "data", "type"});
@@ -225,15 +247,17 @@ void CDotScene::processUserData(const TiXmlElement* element, Ogre::SceneNode* no
     }
 }
 
-void CDotScene::processMeshBody(const TiXmlElement* element)
+void CDotScene::processMeshBody(const tinyxml2::XMLElement* element)
 {
-    for (const TiXmlElement* e = element; e; e = e->NextSiblingElement("meshbody"))
+    for (const tinyxml2::XMLElement* e = element; e; e = e->NextSiblingElement("meshbody"))
     {
         RequiredAttributes a(e, {"name", "mbFile"});
         if (!a.Complete())
             continue;
+        if (!MeshBodiesFit(e, 1))
+            continue;
         // Without a position the body would land wherever its blueprint says; skip it instead.
-        const TiXmlElement* p = FirstChild(e, "position");
+        const tinyxml2::XMLElement* p = FirstChild(e, "position");
         if (!p)
         {
             SceneXml::LogMissingChild(e, "position");
@@ -247,24 +271,28 @@ void CDotScene::processMeshBody(const TiXmlElement* element)
         ReadOptionalTransform(e, &rotation, &scale);
         const char* overrideText = e->Attribute("overrideFracturingEnabled");
         const bool overrideFracturing = overrideText && std::string(overrideText) == "true";
+        ++mMeshBodiesPlaced;
         mTarget->CreateMeshBody(a.Text("name"), a.Text("mbFile"), position, rotation, scale,
                                 overrideFracturing);
     }
 }
 
-void CDotScene::processRandomSpawnX(const TiXmlElement* element)
+void CDotScene::processRandomSpawnX(const tinyxml2::XMLElement* element)
 {
     RequiredAttributes a(element, {"name", "mbFile", "number"});
     if (!a.Complete())
         return;
-    const TiXmlElement* p = FirstChild(element, "position");
+    const tinyxml2::XMLElement* p = FirstChild(element, "position");
     if (!p)
     {
         SceneXml::LogMissingChild(element, "position");
         return;
     }
-    RequiredAttributes pa(p, {"x1", "x2", "y", "z"});
+    RequiredAttributes pa(p, {}, {"x1", "x2", "y", "z"});
     if (!pa.Complete())
+        return;
+    const int count = a.Integer("number");
+    if (count > 0 && !MeshBodiesFit(element, count))
         return;
     Ogre::Quaternion rotation;
     Ogre::Vector3 scale;
@@ -273,32 +301,82 @@ void CDotScene::processRandomSpawnX(const TiXmlElement* element)
     const Ogre::Vector3 p1(pa.Number("x1"), pa.Number("y"), pa.Number("z"));
     const Ogre::Vector3 p2(pa.Number("x2"), pa.Number("y"), pa.Number("z"));
     const std::vector<Ogre::Vector3> positions =
-        SceneXml::SpawnPositions(p1, p2, a.Integer("number"));
+        SceneXml::SpawnPositions(p1, p2, count);
     for (size_t i = 0; i < positions.size(); ++i)
+    {
+        ++mMeshBodiesPlaced;
         mTarget->CreateMeshBody(a.Text("name") + " " + std::to_string(i + 1), a.Text("mbFile"),
                                 positions[i], rotation, scale, false);
+    }
 }
 
-void CDotScene::processExtra(const TiXmlElement* element)
+bool CDotScene::MeshBodiesFit(const tinyxml2::XMLElement* element, long long count)
 {
-    for (const TiXmlElement* e = element; e; e = e->NextSiblingElement())
+    if (count <= kMaxSceneMeshBodies - mMeshBodiesPlaced)
+        return true;
+    SceneXml::LogSkipped(element, "asks for " + std::to_string(count) + " mesh bodies; with the " +
+                                      std::to_string(mMeshBodiesPlaced) +
+                                      " already placed that is more than the limit of " +
+                                      std::to_string(kMaxSceneMeshBodies) + " in a scene");
+    return false;
+}
+
+bool CDotScene::FirstOfItsKind(const tinyxml2::XMLElement* element, const char* entityName)
+{
+    const std::string kind = element->Name();
+    if (mBuiltOnce.count(kind))
     {
-        const std::string name = e->Value();
+        SceneXml::LogSkipped(element, "repeats an extra that a scene holds only once");
+        return false;
+    }
+    if (entityName && mSceneMgr->hasEntity(entityName))
+    {
+        SceneXml::LogSkipped(element, "would create the entity \"" + std::string(entityName) +
+                                          "\", which already exists");
+        return false;
+    }
+    mBuiltOnce.insert(kind);
+    return true;
+}
+
+bool CDotScene::ReadBoard(const tinyxml2::XMLElement* element, bool pegs, double size[3])
+{
+    RequiredAttributes a(element, {}, {"width", "height", "depth"});
+    if (!a.Complete())
+        return false;
+    size[0] = a.Number("width");
+    size[1] = a.Number("height");
+    size[2] = a.Number("depth");
+    std::string error;
+    const bool fits = pegs ? PachinkoPegs::CheckBoardSize(size[0], size[1], size[2], error)
+                           : PachinkoSlicers::CheckBoardSize(size[0], size[1], size[2], error);
+    if (!fits)
+        SceneXml::LogSkipped(element, error);
+    return fits && FirstOfItsKind(element, nullptr);
+}
+
+void CDotScene::processExtra(const tinyxml2::XMLElement* element)
+{
+    for (const tinyxml2::XMLElement* e = element; e; e = e->NextSiblingElement())
+    {
+        const std::string name = e->Name();
         if (name == "randomSpawnX")
         {
             processRandomSpawnX(e);
         }
         else if (name == "gravityForce")
         {
-            RequiredAttributes a(e, {"x", "y", "z"});
+            RequiredAttributes a(e, {}, {"x", "y", "z"});
             if (a.Complete())
                 mTarget->AddEnvironmentForce(
                     new GravityForce(Widen(a.Number("x"), a.Number("y"), a.Number("z"))));
         }
         else if (name == "floorForce")
         {
-            RequiredAttributes a(e, {"y", "texture"});
-            if (!a.Complete())
+            RequiredAttributes a(e, {"texture"}, {"y"});
+            // The ground's mesh and entity have fixed names, so a second floor would fail inside
+            // the renderer with nothing to say which element asked for it.
+            if (!a.Complete() || !FirstOfItsKind(e, FloorForce::kEntityName))
                 continue;
             FloorForce* floor = new FloorForce(static_cast<double>(a.Number("y")));
             floor->Initialize(mSceneMgr, a.Text("texture"));
@@ -306,8 +384,8 @@ void CDotScene::processExtra(const TiXmlElement* element)
         }
         else if (name == "roomForce")
         {
-            RequiredAttributes a(e, {"x", "y", "z", "width", "height", "depth", "mesh"});
-            if (!a.Complete())
+            RequiredAttributes a(e, {"mesh"}, {"x", "y", "z", "width", "height", "depth"});
+            if (!a.Complete() || !FirstOfItsKind(e, RoomForce::kEntityName))
                 continue;
             RoomForce* room = new RoomForce(a.Number("x"), a.Number("y"), a.Number("z"),
                                             a.Number("width"), a.Number("height"),
@@ -321,21 +399,20 @@ void CDotScene::processExtra(const TiXmlElement* element)
         }
         else if (name == "pachinkoPegs")
         {
-            RequiredAttributes a(e, {"width", "height", "depth"});
-            if (!a.Complete())
+            double size[3];
+            if (!ReadBoard(e, true, size))
                 continue;
             PachinkoPegs* pegs = new PachinkoPegs();
-            pegs->Initialize(mSceneMgr, a.Number("width"), a.Number("height"), a.Number("depth"));
+            pegs->Initialize(mSceneMgr, size[0], size[1], size[2]);
             mTarget->AddEnvironmentForce(pegs);
         }
         else if (name == "pachinkoSlicers")
         {
-            RequiredAttributes a(e, {"width", "height", "depth"});
-            if (!a.Complete())
+            double size[3];
+            if (!ReadBoard(e, false, size))
                 continue;
             PachinkoSlicers* slicers = new PachinkoSlicers();
-            slicers->Initialize(mTarget->GetDemo(), mSceneMgr, a.Number("width"),
-                                a.Number("height"), a.Number("depth"));
+            slicers->Initialize(mTarget->GetDemo(), mSceneMgr, size[0], size[1], size[2]);
             mTarget->AddEnvironmentForce(slicers);
         }
         else if (name == "pushRay")
@@ -352,6 +429,8 @@ void CDotScene::processExtra(const TiXmlElement* element)
         }
         else if (name == "dragForce")
         {
+            if (!FirstOfItsKind(e, nullptr))
+                continue;
             DragForce* drag = new DragForce();
             drag->Initialize(mTarget->GetWorld(), mCamera, mSceneMgr, mTarget->GetInputHandler());
             mTarget->AddEnvironmentForce(drag);

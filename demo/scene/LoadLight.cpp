@@ -2,19 +2,26 @@
 
 #include <OgreLight.h>
 #include <OgreSceneManager.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include "scene/SceneXml.h"
 
 using SceneXml::FirstChild;
+using SceneXml::OptionalNumber;
 using SceneXml::ReadColour;
 using SceneXml::RequiredAttributes;
 
-Ogre::Light* LoadLight(const TiXmlElement* element, Ogre::SceneManager* sceneMgr)
+Ogre::Light* LoadLight(const tinyxml2::XMLElement* element, Ogre::SceneManager* sceneMgr)
 {
     RequiredAttributes a(element, {"name"});
     if (!a.Complete())
         return nullptr;
+    // The renderer's own complaint about a second light of a name would not say where it is.
+    if (sceneMgr->hasLight(a.Text("name")))
+    {
+        SceneXml::LogSkipped(element, "names a light that already exists");
+        return nullptr;
+    }
     Ogre::Light* light = sceneMgr->createLight(a.Text("name"));
 
     const char* type = element->Attribute("type");
@@ -27,28 +34,36 @@ Ogre::Light* LoadLight(const TiXmlElement* element, Ogre::SceneManager* sceneMgr
         light->setType(Ogre::Light::LT_SPOTLIGHT);
 
     Ogre::ColourValue colour;
-    if (const TiXmlElement* e = FirstChild(element, "colourDiffuse"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "colourDiffuse"))
         if (ReadColour(e, &colour))
             light->setDiffuseColour(colour);
-    if (const TiXmlElement* e = FirstChild(element, "colourSpecular"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "colourSpecular"))
         if (ReadColour(e, &colour))
             light->setSpecularColour(colour);
-    if (const TiXmlElement* e = FirstChild(element, "lightAttenuation"))
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "lightAttenuation"))
     {
-        light->setAttenuation(
-            SceneXml::OptionalNumber(e, "range", light->getAttenuationRange()),
-            SceneXml::OptionalNumber(e, "constant", light->getAttenuationConstant()),
-            SceneXml::OptionalNumber(e, "linear", light->getAttenuationLinear()),
-            SceneXml::OptionalNumber(e, "quadratic", light->getAttenuationQuadric()));
+        float range = light->getAttenuationRange();
+        float constant = light->getAttenuationConstant();
+        float linear = light->getAttenuationLinear();
+        float quadratic = light->getAttenuationQuadric();
+        if (OptionalNumber(e, "range", &range) && OptionalNumber(e, "constant", &constant) &&
+            OptionalNumber(e, "linear", &linear) && OptionalNumber(e, "quadratic", &quadratic))
+            light->setAttenuation(range, constant, linear, quadratic);
     }
-    if (const TiXmlElement* e = FirstChild(element, "position"))
-        light->setPosition(SceneXml::OptionalNumber(e, "x", 0.0f),
-                           SceneXml::OptionalNumber(e, "y", 0.0f),
-                           SceneXml::OptionalNumber(e, "z", 0.0f));
-    if (const TiXmlElement* e = FirstChild(element, "direction"))
-        light->setDirection(SceneXml::OptionalNumber(e, "x", 0.0f),
-                            SceneXml::OptionalNumber(e, "y", 0.0f),
-                            SceneXml::OptionalNumber(e, "z", 0.0f));
+    // Position and direction default to 0 per attribute.
+    Ogre::Vector3 v;
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "position"))
+    {
+        v = Ogre::Vector3::ZERO;
+        if (OptionalNumber(e, "x", &v.x) && OptionalNumber(e, "y", &v.y) && OptionalNumber(e, "z", &v.z))
+            light->setPosition(v);
+    }
+    if (const tinyxml2::XMLElement* e = FirstChild(element, "direction"))
+    {
+        v = Ogre::Vector3::ZERO;
+        if (OptionalNumber(e, "x", &v.x) && OptionalNumber(e, "y", &v.y) && OptionalNumber(e, "z", &v.z))
+            light->setDirection(v);
+    }
 
     const char* visible = element->Attribute("visible");
     const bool shown = !(visible && std::string(visible) == "false");

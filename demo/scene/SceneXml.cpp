@@ -1,8 +1,12 @@
 #include "scene/SceneXml.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
 #include <OgreLogManager.h>
 #include <OgreStringConverter.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 namespace SceneXml
 {
@@ -12,31 +16,54 @@ void Log(const std::string& message)
         logs->logMessage(message, Ogre::LML_NORMAL);
 }
 
-std::string Describe(const TiXmlElement* element)
+void LogSkipped(const tinyxml2::XMLElement* element, const std::string& what)
 {
-    std::string text = "<" + std::string(element->Value()) + ">";
+    Log(std::string(kLogPrefix) + " Error: " + Describe(element) + " " + what + "; the element is skipped");
+}
+
+std::string Describe(const tinyxml2::XMLElement* element)
+{
+    std::string text = "<" + std::string(element->Name()) + ">";
     if (const char* name = element->Attribute("name"))
         text += " \"" + std::string(name) + "\"";
-    text += " at line " + std::to_string(element->Row());
+    text += " at line " + std::to_string(element->GetLineNum());
     return text;
 }
 
-RequiredAttributes::RequiredAttributes(const TiXmlElement* element,
-                                       std::initializer_list<const char*> names)
+RequiredAttributes::RequiredAttributes(const tinyxml2::XMLElement* element,
+                                       std::initializer_list<const char*> texts,
+                                       std::initializer_list<const char*> numbers)
     : mElement(element)
 {
-    for (const char* name : names)
+    for (const char* name : texts)
+        if (!Collect(name))
+            return;
+    for (const char* name : numbers)
     {
-        const char* value = element->Attribute(name);
-        if (!value)
+        if (!Collect(name))
+            return;
+        // A NaN or an infinity reaches the renderer's bounding boxes and sky box and aborts it.
+        if (!std::isfinite(Number(name)))
         {
-            Log(std::string(kLogPrefix) + " Error: " + Describe(element) +
-                " lacks the required attribute \"" + name + "\"; the element is skipped");
+            LogSkipped(element, "has " + std::string(name) + "=\"" + Text(name) +
+                                    "\", which is not a finite number");
             mComplete = false;
             return;
         }
-        mValues.emplace_back(name, value);
     }
+}
+
+bool RequiredAttributes::Collect(const char* name)
+{
+    const char* value = mElement->Attribute(name);
+    if (!value)
+    {
+        LogSkipped(mElement, "lacks the required attribute \"" + std::string(name) + "\"");
+        mComplete = false;
+        return false;
+    }
+    mValues.emplace_back(name, value);
+    return true;
 }
 
 const std::string& RequiredAttributes::Text(const char* name) const
@@ -55,36 +82,35 @@ float RequiredAttributes::Number(const char* name) const
 
 int RequiredAttributes::Integer(const char* name) const
 {
-    return Ogre::StringConverter::parseInt(Text(name), 0);
+    return ParseInteger(Text(name).c_str());
 }
 
-void LogMissingChild(const TiXmlElement* element, const char* childName)
+void LogMissingChild(const tinyxml2::XMLElement* element, const char* childName)
 {
-    Log(std::string(kLogPrefix) + " Error: " + Describe(element) + " lacks the required <" +
-        childName + "> child; the element is skipped");
+    LogSkipped(element, "lacks the required <" + std::string(childName) + "> child");
 }
 
-bool ReadVector(const TiXmlElement* element, Ogre::Vector3* v)
+bool ReadVector(const tinyxml2::XMLElement* element, Ogre::Vector3* v)
 {
-    RequiredAttributes a(element, {"x", "y", "z"});
+    RequiredAttributes a(element, {}, {"x", "y", "z"});
     if (!a.Complete())
         return false;
     *v = Ogre::Vector3(a.Number("x"), a.Number("y"), a.Number("z"));
     return true;
 }
 
-bool ReadQuaternion(const TiXmlElement* element, Ogre::Quaternion* q)
+bool ReadQuaternion(const tinyxml2::XMLElement* element, Ogre::Quaternion* q)
 {
-    RequiredAttributes a(element, {"qx", "qy", "qz", "qw"});
+    RequiredAttributes a(element, {}, {"qx", "qy", "qz", "qw"});
     if (!a.Complete())
         return false;
     *q = Ogre::Quaternion(a.Number("qw"), a.Number("qx"), a.Number("qy"), a.Number("qz"));
     return true;
 }
 
-bool ReadColour(const TiXmlElement* element, Ogre::ColourValue* c)
+bool ReadColour(const tinyxml2::XMLElement* element, Ogre::ColourValue* c)
 {
-    RequiredAttributes a(element, {"r", "g", "b"});
+    RequiredAttributes a(element, {}, {"r", "g", "b"});
     if (!a.Complete())
         return false;
     *c = Ogre::ColourValue(a.Number("r"), a.Number("g"), a.Number("b"), 1.0f);
@@ -96,10 +122,30 @@ float ParseNumber(const char* text)
     return Ogre::StringConverter::parseReal(text ? text : "", 0.0f);
 }
 
-float OptionalNumber(const TiXmlElement* element, const char* name, float fallback)
+int ParseInteger(const char* text)
+{
+    // Base 0 as the renderer's converter reads it; its own overflow wraps, so that
+    // "99999999999" would count as 1215752191.
+    char* end = nullptr;
+    const long long value = std::strtoll(text ? text : "", &end, 0);
+    if (end == text)
+        return 0;
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+bool OptionalNumber(const tinyxml2::XMLElement* element, const char* name, float* value)
 {
     const char* text = element->Attribute(name);
-    return text ? ParseNumber(text) : fallback;
+    if (!text)
+        return true;
+    const float number = ParseNumber(text);
+    if (!std::isfinite(number))
+    {
+        LogSkipped(element, "has " + std::string(name) + "=\"" + text + "\", which is not a finite number");
+        return false;
+    }
+    *value = number;
+    return true;
 }
 
 Ogre::BillboardType BillboardTypeFromText(const std::string& text)
@@ -130,13 +176,14 @@ std::vector<Ogre::Vector3> SpawnPositions(const Ogre::Vector3& p1, const Ogre::V
     std::vector<Ogre::Vector3> positions;
     for (int i = 1; i <= n; ++i)
     {
-        const double f = static_cast<double>(i) / static_cast<double>(n + 1);
+        // n + 1 in double: no overflow for any n.
+        const double f = static_cast<double>(i) / (static_cast<double>(n) + 1.0);
         positions.push_back(p1 + (p2 - p1) * static_cast<float>(f));
     }
     return positions;
 }
 
-const TiXmlElement* FirstChild(const TiXmlElement* element, const char* name)
+const tinyxml2::XMLElement* FirstChild(const tinyxml2::XMLElement* element, const char* name)
 {
     return element->FirstChildElement(name);
 }

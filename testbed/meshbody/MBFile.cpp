@@ -2,9 +2,8 @@
 
 #include "testbed/engine/Body.h"
 
+#include "XmlDocument.h"
 #include "XmlQuery.h"
-
-#include <tinyxml.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -38,8 +37,8 @@ std::string FormatReal(double value) {
 }
 
 // The text of a key, or false when the element is missing or has nothing inside it.
-bool ReadKey(TiXmlDocument& document, const char* key, std::string& value, std::string& error) {
-    TiXmlNode* node = XmlFindNode(&document, key);
+bool ReadKey(XmlDocument& document, const char* key, std::string& value, std::string& error) {
+    tinyxml2::XMLNode* node = XmlFindNode(&document, key);
     if (!node || !node->FirstChild()) {
         error = Format("%s is missing", key);
         return false;
@@ -48,10 +47,11 @@ bool ReadKey(TiXmlDocument& document, const char* key, std::string& value, std::
     return true;
 }
 
-bool ReadIntKey(TiXmlDocument& document, const char* key, int32_t& value, std::string& error) {
+bool ReadIntKey(XmlDocument& document, const char* key, int32_t& value, std::string& error) {
     std::string text;
     if (!ReadKey(document, key, text, error)) return false;
-    value = std::atoi(text.c_str());
+    // Saturated rather than wrapped, so that a width of 4294967298 is refused, not read as 2.
+    value = ParseXmlInt(text.c_str());
     return true;
 }
 
@@ -66,7 +66,7 @@ bool ParseReal(const std::string& text, double& value) {
     return *end == '\0';
 }
 
-bool ReadBlueprint(TiXmlDocument& document, MBFileContents& contents, std::string& error) {
+bool ReadBlueprint(XmlDocument& document, MBFileContents& contents, std::string& error) {
     if (!ReadIntKey(document, "MeshBody.Blueprint.Width", contents.width, error) ||
         !ReadIntKey(document, "MeshBody.Blueprint.Height", contents.height, error) ||
         !ReadIntKey(document, "MeshBody.Blueprint.Depth", contents.depth, error) ||
@@ -138,11 +138,8 @@ bool CheckLatticeSize(double width, double height, double depth, const std::stri
 }
 
 bool ReadMBFile(const std::string& fileName, MBFileContents& contents, std::string& error) {
-    TiXmlDocument document;
-    if (!document.LoadFile(fileName.c_str())) {
-        error = document.ErrorDesc();
-        return false;
-    }
+    XmlDocument document;
+    if (LoadXmlFile(fileName, kMaxXmlFileBytes, document, error) != XmlFileProblem::None) return false;
 
     std::string terminalSizeText;
     if (!ReadKey(document, "MeshBody.Mesh", contents.mesh, error) ||
@@ -164,13 +161,13 @@ bool ReadMBFile(const std::string& fileName, MBFileContents& contents, std::stri
     }
 
     // An empty Blueprint element counts as none.
-    TiXmlNode* blueprint = XmlFindNode(&document, "MeshBody.Blueprint");
+    tinyxml2::XMLNode* blueprint = XmlFindNode(&document, "MeshBody.Blueprint");
     contents.hasBlueprint = blueprint && blueprint->FirstChild();
     return !contents.hasBlueprint || ReadBlueprint(document, contents, error);
 }
 
 bool WriteMBFile(const std::string& fileName, const MBFileContents& contents, std::string& error) {
-    TiXmlDocument document;
+    XmlDocument document;
     XmlSetString(&document, "MeshBody.Mesh", contents.mesh);
     XmlSetInt(&document, "MeshBody.Filter.Width", contents.filterWidth);
     XmlSetString(&document, "MeshBody.Filter.Weights", contents.filterWeightsText);
@@ -205,7 +202,7 @@ bool WriteMBFile(const std::string& fileName, const MBFileContents& contents, st
     fchmod(descriptor, mode);
 
     FILE* file = fdopen(descriptor, "w");
-    bool written = file && document.SaveFile(file) && fflush(file) == 0 && fsync(fileno(file)) == 0;
+    bool written = file && WriteXmlDocument(document, file) && fflush(file) == 0 && fsync(fileno(file)) == 0;
     int failure = written ? 0 : errno;
     if ((file ? fclose(file) : close(descriptor)) != 0 && written) written = false, failure = errno;
     if (written && std::rename(temporary.c_str(), fileName.c_str()) != 0) written = false, failure = errno;

@@ -3,14 +3,13 @@
 // the lattice blueprint, all as element text under "MeshBody". It is read and written with
 // plain file I/O relative to the working directory.
 
+#include "LatticeLimits.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Testbed {
-
-// A lattice beyond this many cells takes minutes to generate and hundreds of megabytes to hold.
-constexpr int64_t kMaxLatticeCells = 2000000;
 
 struct MBFileContents {
     std::string mesh;
@@ -34,7 +33,8 @@ bool CheckLatticeSize(double width, double height, double depth, const std::stri
 // Loads and checks a body file: every key present, the filter width within 1..kMaxFilterWidth (the engine's widest),
 // every weight read a number, the terminal size positive and finite, and a blueprint (when the
 // file holds one) of a sound size whose grid has exactly its cells, all '0' or '1', and at
-// least one terminal. False with the XML parser's or the check's message.
+// least one terminal. False with the XML parser's or the check's message; a folder in the file's
+// place, or a file beyond kMaxXmlFileBytes, is refused before it is read.
 bool ReadMBFile(const std::string& fileName, MBFileContents& contents, std::string& error);
 
 // Writes contents (blueprint included) beside fileName under a temporary name and renames it

@@ -4,6 +4,7 @@
 
 #include "testbed/engine/Body.h"
 
+#include "LatticeLimits.h"
 #include "LatticeView.h"
 #include "PhysicsException.h"
 
@@ -11,6 +12,7 @@
 #include <OgreBillboardSet.h>
 #include <OgreMeshManager.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -47,7 +49,7 @@ bool RefuseFile(const std::string& fileName, const std::string& error) {
 
 }  // namespace
 
-MeshBody::~MeshBody() { delete body; }
+MeshBody::~MeshBody() { ReleaseBody(); }
 
 bool MeshBody::LoadMBFile(Ogre::SceneManager* manager, const std::string& fileName, const Physics::Vector3& position,
                           bool saveGeneratedBlueprint) {
@@ -62,8 +64,12 @@ bool MeshBody::LoadMBFile(Ogre::SceneManager* manager, const std::string& fileNa
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(contents.mesh, "General",
                                                                  Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
                                                                  Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
-    // A lattice too large to generate is refused before anything is allocated or shown.
-    if (!contents.hasBlueprint) {
+    // A lattice too large to generate, or a blueprint of more terminals than the process may
+    // still hold, is refused before anything is allocated or shown.
+    if (contents.hasBlueprint) {
+        const int64_t terminals = int64_t(std::count(contents.terminalGrid.begin(), contents.terminalGrid.end(), '1'));
+        if (!CheckTerminalBudget(terminals, "MeshBody.Blueprint.TerminalGrid", error)) return RefuseFile(fileName, error);
+    } else {
         double counts[3];
         GeneratedCellCounts(MeshExtent(mesh), contents.terminalSize, counts);
         if (!CheckLatticeSize(counts[0], counts[1], counts[2], GeneratedLatticeName(mesh, contents.terminalSize), error))
@@ -81,7 +87,12 @@ bool MeshBody::LoadMBFile(Ogre::SceneManager* manager, const std::string& fileNa
         CreateBodyFromBlueprint(contents.filterWidth, contents.filterWeights, contents.width, contents.height,
                                 contents.depth, contents.terminalGrid);
     } else {
-        GenerateBlueprint(contents.filterWidth, contents.filterWeights, terminalSize);
+        // Only generation can find more terminals than the limit leaves, once it is done.
+        try {
+            GenerateBlueprint(contents.filterWidth, contents.filterWeights, terminalSize);
+        } catch (const Physics::PhysicsException& e) {
+            return RefuseFile(fileName, e.what());
+        }
         if (saveGeneratedBlueprint) SaveMBFile(fileName);
     }
 
@@ -121,7 +132,7 @@ void MeshBody::SetRenderingMode(int mode) {
 void MeshBody::CreateEmptyBody(int32_t filterWidth, const std::vector<double>& filterWeights, int32_t width,
                                int32_t height, int32_t depth, const Physics::Vector3& spacing) {
     const Physics::Vector3 extent = MeshExtent(meshRenderer.sourceMesh);
-    delete body;
+    ReleaseBody();
     body = new Body();
     body->terminalSpacing = spacing;
     body->SetDimensions(width, height, depth);
@@ -144,7 +155,7 @@ void MeshBody::CreateBodyFromBlueprint(int32_t filterWidth, const std::vector<do
     CreateEmptyBody(filterWidth, filterWeights, width, height, depth, spacing);
     // The grid's order is the body's cell order: x outermost, z innermost.
     for (size_t cell = 0; cell < cells; ++cell) body->terminalGrid[cell] = grid[cell] == '1';
-    body->Build();
+    BuildWithinTerminalLimit("MeshBody.Blueprint.TerminalGrid");
 }
 
 void MeshBody::GenerateBlueprint(int32_t filterWidth, const std::vector<double>& filterWeights, double size) {
@@ -179,7 +190,22 @@ void MeshBody::GenerateBlueprint(int32_t filterWidth, const std::vector<double>&
                     meshRenderer.CountRayCrossings(node + Ogre::Vector3(0.01f, 0, 0), Ogre::Vector3(0, 0, 1)) % 2 == 1)
                     body->SetOccupied(i, j, k, true);
             }
+    BuildWithinTerminalLimit(GeneratedLatticeName(mesh, size));
+}
+
+void MeshBody::BuildWithinTerminalLimit(const std::string& what) {
+    int64_t occupied = 0;
+    for (char cell : body->terminalGrid) occupied += cell != 0;
+    std::string error;
+    if (!CheckTerminalBudget(occupied, what, error)) throw Physics::PhysicsException("%s", error.c_str());
     body->Build();
+    AddTerminalsInUse(int64_t(body->terminals.size()));
+}
+
+void MeshBody::ReleaseBody() {
+    if (body) AddTerminalsInUse(-int64_t(body->terminals.size()));
+    delete body;
+    body = nullptr;
 }
 
 bool MeshBody::SaveMBFile(const std::string& fileName) {

@@ -78,6 +78,11 @@ private:
     // Creates the body over the mesh's box with the given cell counts, all cells empty.
     void CreateEmptyBody(int32_t filterWidth, const std::vector<double>& filterWeights, int32_t width, int32_t height,
                          int32_t depth, const Physics::Vector3& spacing);
+    // Builds the body once its grid is filled, within the process's limit of terminals (raises
+    // PhysicsException naming `what` when the grid holds more than the limit leaves).
+    void BuildWithinTerminalLimit(const std::string& what);
+    // Deletes the body and gives its terminals back to the limit.
+    void ReleaseBody();
 };
 
 }  // namespace Testbed

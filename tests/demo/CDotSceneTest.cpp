@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include <OgreSceneNode.h>
 
 #include "SceneTestSupport.h"
+#include "PhysicsException.h"
 #include "forces/FloorForce.h"
 #include "forces/GravityForce.h"
 #include "forces/PachinkoPegs.h"
@@ -93,6 +95,14 @@ protected:
     RecordingTarget target;
 };
 
+// 40,000 nested elements inside the scene.
+const std::string kDeeplyNested = [] {
+    std::string text = "<scene><nodes>";
+    for (int n = 0; n < 40000; ++n)
+        text += "<node name='n'>";
+    return text;
+}();
+
 const char* kRow = R"(<randomSpawnX name="Cow" mbFile="cow.MB" number="3">
                         <position x1="0" x2="100" y="40" z="-7"/>
                       </randomSpawnX>)";
@@ -116,19 +126,28 @@ TEST_F(CDotSceneTest, BrokenDocumentsLogOneLineAndApplyNothing)
         const char* logLine;
     } cases[] = {
         {"<scene><extras><gravityForce x='0' y='-1' z='0'/></extras>",
-         "[dotSceneLoader] The TiXmlDocument reported an error"},
+         "[dotSceneLoader] The TiXmlDocument reported an error: Error=XML_ERROR_PARSING"},
         {"<world><extras><gravityForce x='0' y='-1' z='0'/></extras></world>",
          "[dotSceneLoader]Error: Invalid .scene File. Missing <scene>"},
+        // Well-formed, but without any element.
         {"<?xml version='1.0'?><!-- nothing else -->",
-         "[dotSceneLoader]"},
+         "[dotSceneLoader]Error: Invalid .scene File. Missing <scene>"},
+        // A character cut off at the very end, and nesting deep enough to overflow a recursive
+        // parser's stack.
+        {"<scene><extras><gravityForce x='0' y='-1' z='0'/></extras></scene><!-- \xE2\x82",
+         "[dotSceneLoader] The TiXmlDocument reported an error: Error=XML_ERROR_PARSING_COMMENT"},
+        {kDeeplyNested.c_str(),
+         "[dotSceneLoader] The TiXmlDocument reported an error: Error=XML_ELEMENT_DEPTH_EXCEEDED"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
         const int before = scene.CountLogLines(c.logLine);
+        const int loaderLinesBefore = LoaderErrors();
         CDotScene fresh;
         fresh.parseDotSceneText(c.text, sm(), scene.camera(), &target);
         EXPECT_EQ(scene.CountLogLines(c.logLine), before + 1);
+        EXPECT_EQ(LoaderErrors(), loaderLinesBefore + 1);
     }
     EXPECT_TRUE(target.events.empty());
 }
@@ -526,14 +545,13 @@ TEST_F(CDotSceneTest, ExtrasBuildBoardsAndRaysWithTheirOwnNumbers)
     ASSERT_NE(slicers, nullptr);
     // Width, height and depth reach the board in that order (the width rounded up to whole
     // spacings, the height to whole rows).
+    // 500 / (125 sqrt(3) / 2) = 4.6 rows: 5 row spacings; 900 / (175 sqrt(3) / 2) = 5.9: 6.
     EXPECT_EQ(pegs->Layout().width, 1125.0);
     EXPECT_EQ(pegs->Layout().depth, 160.0);
-    EXPECT_GE(pegs->Layout().height, 500.0);
-    EXPECT_LT(pegs->Layout().height, 500.0 + pegs->Layout().rowSpacing);
+    EXPECT_DOUBLE_EQ(pegs->Layout().height, 5 * 125.0 * std::sqrt(3.0) / 2.0);
     EXPECT_EQ(slicers->Layout().width, 700.0);
     EXPECT_EQ(slicers->Layout().depth, 90.0);
-    EXPECT_GE(slicers->Layout().height, 900.0);
-    EXPECT_LT(slicers->Layout().height, 900.0 + slicers->Layout().rowSpacing);
+    EXPECT_DOUBLE_EQ(slicers->Layout().height, 6 * 175.0 * std::sqrt(3.0) / 2.0);
     // The incomplete second board is named in the log and not built.
     EXPECT_EQ(scene.CountLogLines(R"(<pachinkoPegs> at line 6 lacks the required attribute "height")"),
               1);
@@ -566,4 +584,130 @@ TEST(CDotSceneFile, IsFoundInAnyResourceGroupAndAMissingFileThrows)
                                        scene.camera(), nullptr),
                  Ogre::Exception);
     groups.destroyResourceGroup("SceneLoaderTestGroup");
+}
+
+TEST(CDotSceneHostile, NumbersThatAreNotFiniteAndSizesBeyondTheLimitsSkipTheElementWithOneLine)
+{
+    scene_test::HeadlessRoot();
+    // Stand-ins for the fixture meshes of the boards.
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    for (const char* name : {"peg.mesh", "blades.mesh"})
+        if (!meshes.resourceExists(name))
+            meshes.createPlane(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
+                               Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.0f), 1, 1);
+    const std::string row = R"(<randomSpawnX name="r" mbFile="a.MB" number="2"><position x1="0" x2="9" y="0" z="0"/></randomSpawnX>)";
+    const struct
+    {
+        const char* what;
+        std::string scene; // one line, so that every element is at line 1
+        std::string logLine;
+        size_t bodies, forces;
+    } cases[] = {
+        {"sky box distance NaN",
+         R"(<scene><environment><skybox material="BaseWhite" distance="nan"/></environment></scene>)",
+         R"(<skybox> at line 1 has distance="nan", which is not a finite number)", 0, 0},
+        {"camera target infinite",
+         R"(<scene><environment><camera x="0" y="0" z="9" gx="inf" gy="0" gz="0"/></environment></scene>)",
+         R"(<camera> at line 1 has gx="inf", which is not a finite number)", 0, 0},
+        {"node position beyond single precision",
+         R"(<scene><nodes><node name="n"><position x="1e39" y="0" z="0"/></node></nodes></scene>)",
+         R"(<position> at line 1 has x="1e39", which is not a finite number)", 0, 0},
+        {"node scale NaN",
+         R"(<scene><nodes><node name="n"><scale x="1" y="-nan" z="1"/></node></nodes></scene>)",
+         R"(<scale> at line 1 has y="-nan", which is not a finite number)", 0, 0},
+        {"light attenuation NaN",
+         R"(<scene><nodes><node name="n"><light name="l"><lightAttenuation range="nan"/></light></node></nodes></scene>)",
+         R"(<lightAttenuation> at line 1 has range="nan", which is not a finite number)", 0, 0},
+        {"mesh body position NaN",
+         R"(<scene><meshbodies><meshbody name="b" mbFile="a.MB"><position x="0" y="nan" z="0"/></meshbody></meshbodies></scene>)",
+         R"(<position> at line 1 has y="nan", which is not a finite number)", 0, 0},
+        {"row end infinite",
+         R"(<scene><extras><randomSpawnX name="r" mbFile="a.MB" number="2"><position x1="-inf" x2="9" y="0" z="0"/></randomSpawnX></extras></scene>)",
+         R"(<position> at line 1 has x1="-inf", which is not a finite number)", 0, 0},
+        {"gravity NaN", R"(<scene><extras><gravityForce x="0" y="nan" z="0"/></extras></scene>)",
+         R"(<gravityForce> at line 1 has y="nan", which is not a finite number)", 0, 0},
+        {"row of 2^31 bodies",
+         R"(<scene><extras><randomSpawnX name="r" mbFile="a.MB" number="2147483648"><position x1="0" x2="9" y="0" z="0"/></randomSpawnX></extras></scene>)",
+         R"(<randomSpawnX> "r" at line 1 asks for 2147483647 mesh bodies; with the 0 already placed that is more than the limit of 200 in a scene)",
+         0, 0},
+        {"rows past the limit together",
+         R"(<scene><extras>)" + row + R"(<randomSpawnX name="big" mbFile="a.MB" number="199"><position x1="0" x2="9" y="0" z="0"/></randomSpawnX></extras></scene>)",
+         R"(<randomSpawnX> "big" at line 1 asks for 199 mesh bodies; with the 2 already placed that is more than the limit of 200 in a scene)",
+         2, 0},
+        {"peg board 3e9 wide",
+         R"(<scene><extras><pachinkoPegs width="3e9" height="500" depth="160"/></extras></scene>)",
+         R"(<pachinkoPegs> at line 1 asks for a board of 144000009 obstacles, more than the limit of 10000)", 0, 0},
+        {"peg board 1e30 wide and high",
+         R"(<scene><extras><pachinkoPegs width="1e30" height="1e30" depth="160"/></extras></scene>)",
+         "<pachinkoPegs> at line 1 asks for a board of ", 0, 0},
+        {"slicer board of negative height",
+         R"(<scene><extras><pachinkoSlicers width="700" height="-900" depth="90"/></extras></scene>)",
+         R"(<pachinkoSlicers> at line 1 has a negative width, height or depth)", 0, 0},
+        {"second floor",
+         R"(<scene><extras><floorForce y="0" texture="BaseWhite"/><floorForce y="-5" texture="BaseWhite"/></extras></scene>)",
+         R"(<floorForce> at line 1 repeats an extra that a scene holds only once)", 0, 1},
+        {"second peg board",
+         R"(<scene><extras><pachinkoPegs width="750" height="541" depth="160"/><pachinkoPegs width="10" height="10" depth="1"/></extras></scene>)",
+         R"(<pachinkoPegs> at line 1 repeats an extra that a scene holds only once)", 0, 1},
+        {"room over an entity of its name",
+         R"(<scene><nodes><node name="n"><entity name="Room" meshFile="box.mesh"/></node></nodes><extras><roomForce x="0" y="0" z="0" width="9" height="9" depth="9" mesh="box.mesh"/></extras></scene>)",
+         R"(<roomForce> at line 1 would create the entity "Room", which already exists)", 0, 0},
+        {"two nodes of one name",
+         R"(<scene><nodes><node name="twin"/><node name="twin"><node name="child"/></node></nodes></scene>)",
+         R"(<node> "twin" at line 1 names a scene node that already exists)", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        scene_test::HeadlessScene fresh;
+        RecordingTarget recorder;
+        CDotScene loader;
+        const Ogre::Vector3 cameraBefore = fresh.camera()->getPosition();
+        loader.parseDotSceneText(c.scene, fresh.sceneManager(), fresh.camera(), &recorder);
+
+        EXPECT_EQ(fresh.CountLogLines("[dotSceneLoader] Error: " + c.logLine), 1);
+        EXPECT_EQ(fresh.CountLogLines("[dotSceneLoader]"), 1);
+        EXPECT_EQ(recorder.bodies.size(), c.bodies);
+        EXPECT_EQ(recorder.forces.size(), c.forces);
+        for (const auto& body : recorder.bodies)
+            EXPECT_FALSE(body.position.isNaN());
+        // Nothing that is not finite reached the renderer.
+        EXPECT_FALSE(fresh.sceneManager()->isSkyBoxEnabled());
+        EXPECT_EQ(fresh.camera()->getPosition(), cameraBefore);
+        for (const char* name : {"n", "twin"})
+            if (fresh.sceneManager()->hasSceneNode(name))
+            {
+                Ogre::SceneNode* node = fresh.sceneManager()->getSceneNode(name);
+                EXPECT_EQ(node->getPosition(), Ogre::Vector3::ZERO);
+                EXPECT_EQ(node->getScale(), Ogre::Vector3::UNIT_SCALE);
+            }
+        if (fresh.sceneManager()->hasLight("l"))
+            EXPECT_TRUE(std::isfinite(fresh.sceneManager()->getLight("l")->getAttenuationRange()));
+        EXPECT_FALSE(fresh.sceneManager()->hasSceneNode("child"));
+    }
+}
+
+TEST(CDotSceneHostile, TheLargestAcceptedRowAndBoardAreBuilt)
+{
+    scene_test::HeadlessScene fresh;
+    RecordingTarget recorder;
+    CDotScene loader;
+    loader.parseDotSceneText(
+        R"(<scene><extras><randomSpawnX name="r" mbFile="a.MB" number="200"><position x1="0" x2="201" y="0" z="0"/></randomSpawnX></extras></scene>)",
+        fresh.sceneManager(), fresh.camera(), &recorder);
+    EXPECT_EQ(recorder.bodies.size(), 200u);
+    EXPECT_EQ(recorder.bodies.back().position, Ogre::Vector3(200, 0, 0));
+    EXPECT_EQ(fresh.CountLogLines("[dotSceneLoader]"), 0);
+
+    // 160 rows of 63 and 62 pegs are exactly the limit; one row more is not.
+    std::string error;
+    const double rowSpacing = 125.0 * std::sqrt(3.0) / 2.0;
+    EXPECT_TRUE(PachinkoPegs::CheckBoardSize(7550, rowSpacing * 158 + 1, 1, error)) << error;
+    EXPECT_FALSE(PachinkoPegs::CheckBoardSize(7550, rowSpacing * 159 + 1, 1, error));
+    EXPECT_EQ(error, "asks for a board of 10063 obstacles, more than the limit of 10000");
+    PachinkoPegs board;
+    board.SetBoard(7550, rowSpacing * 158 + 1, 1);
+    EXPECT_EQ(board.Layout().rows, 160);
+    EXPECT_EQ(board.Layout().columns, 62);
+    EXPECT_THROW(board.SetBoard(1e30, 1e30, 1), Physics::PhysicsException);
 }

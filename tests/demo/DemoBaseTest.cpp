@@ -1,6 +1,7 @@
 #include "DemoBase.h"
 #include "EmptyDemo.h"
 
+#include "../platform/ChildProcesses.h"
 #include "FakeInputReader.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -133,6 +132,8 @@ class EmptyDemoSwitchTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Programs an earlier test started must not count as this one's.
+        ReapChildren();
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         mOldCwd = cwd;
@@ -153,15 +154,16 @@ protected:
         ASSERT_EQ(chdir(mOldCwd.c_str()), 0);
         std::system(("rm -rf '" + mDir + "'").c_str());
     }
-    static bool Started(const char* name, int waitMs)
+    // Which stand-ins ran, once every started program has ended ("MoofallDemo StrollDemo " for
+    // both); fails the test unless exactly that many programs were started.
+    static std::string Ran(int started)
     {
-        for (int waited = 0; waited <= waitMs; waited += 50)
-        {
+        EXPECT_EQ(ReapChildren(), started);
+        std::string ran;
+        for (const char* name : {"MoofallDemo", "StrollDemo"})
             if (access((std::string(name) + ".started").c_str(), F_OK) == 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+                ran += std::string(name) + " ";
+        return ran;
     }
     std::string mOldCwd;
     std::string mDir;
@@ -176,8 +178,7 @@ TEST_F(EmptyDemoSwitchTest, F1AndF3TogetherStartOnlyMoofallDemo)
     reader.keys = {kF1, kF3};
     demo.mInputHandler.Update();
     EXPECT_FALSE(demo.ProcessFrame());
-    EXPECT_TRUE(Started("MoofallDemo", 3000));
-    EXPECT_FALSE(Started("StrollDemo", 300));
+    EXPECT_EQ(Ran(1), "MoofallDemo ");
 }
 
 TEST_F(EmptyDemoSwitchTest, F3StartsStrollDemoAndOtherFramesGoOn)
@@ -187,10 +188,10 @@ TEST_F(EmptyDemoSwitchTest, F3StartsStrollDemoAndOtherFramesGoOn)
     demo.mInputHandler.mInputReader = &reader;
     demo.mInputHandler.Update();
     EXPECT_TRUE(demo.ProcessFrame());
+    EXPECT_EQ(Ran(0), "");
 
     reader.keys = {kF3};
     demo.mInputHandler.Update();
     EXPECT_FALSE(demo.ProcessFrame());
-    EXPECT_TRUE(Started("StrollDemo", 3000));
-    EXPECT_FALSE(Started("MoofallDemo", 300));
+    EXPECT_EQ(Ran(1), "StrollDemo ");
 }

@@ -70,14 +70,21 @@ TEST(DragForce, SpringSpansTheTwoKnobsAndHidesWhenTheyCoincide)
     EXPECT_DOUBLE_EQ(stretched.length, 50.0);
     EXPECT_DOUBLE_EQ(stretched.textureScale, 5.12);
 
-    // The terminal exactly on the drag point: no length to divide by, no direction to turn to.
-    for (const Vector3& terminal : {Vector3(10, 0, 0), Vector3(10, 0, 1e-4)})
+    // The terminal on the drag point, or next to it: no length to divide by, no direction to turn
+    // to. The hidden spring keeps the texture unstretched rather than a scale of 2.56 million.
+    for (double gap : {0.0, 1e-4})
     {
         const ForceGeometry::SpringStretch s =
-            ForceGeometry::StretchSpring(Vector3(10, 0, 0), terminal, 256.0);
-        EXPECT_FALSE(s.visible);
-        EXPECT_TRUE(std::isfinite(s.textureScale));
+            ForceGeometry::StretchSpring(Vector3(10, 0, 0), Vector3(10, 0, gap), 256.0);
+        EXPECT_FALSE(s.visible) << gap;
+        EXPECT_DOUBLE_EQ(s.length, gap);
+        EXPECT_EQ(s.textureScale, 1.0) << gap;
     }
+    // Just past the shortest spring shown, the texture is stretched over the length.
+    const ForceGeometry::SpringStretch shortest =
+        ForceGeometry::StretchSpring(Vector3(10, 0, 0), Vector3(10, 0.002, 0), 256.0);
+    EXPECT_TRUE(shortest.visible);
+    EXPECT_NEAR(shortest.textureScale, 128000.0, 1e-6);
 }
 
 TEST(DragForce, KnobsTurnTheirZAxisToTheCameraAndKeepItsUp)

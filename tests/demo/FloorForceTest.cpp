@@ -2,6 +2,7 @@
 
 #include <OgreEntity.h>
 #include <OgreMesh.h>
+#include <OgreMeshManager.h>
 #include <OgreSubEntity.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -83,11 +84,12 @@ TEST(FloorForce, InitializeShowsTheGroundAtTheFloorHeight)
     Ogre::Entity* ground = scene.sceneManager()->getEntity("GroundEntity");
     EXPECT_EQ(ground->getMesh()->getName(), "Ground");
     EXPECT_EQ(ground->getSubEntity(0)->getMaterialName(), "BaseWhite");
-    // The renderer pads mesh bounds by a few percent.
+    // A flat 1500 x 1500 square, whose bounds the renderer pads by its factor on every side.
     const Ogre::Vector3 size = ground->getMesh()->getBounds().getSize();
-    EXPECT_NEAR(size.x, 1500.0f, 40.0f);
-    EXPECT_NEAR(size.z, 1500.0f, 40.0f);
-    EXPECT_NEAR(size.y, 0.0f, 40.0f);
+    const float padded = 1500.0f * (1.0f + 2.0f * Ogre::MeshManager::getSingleton().getBoundsPaddingFactor());
+    EXPECT_NEAR(size.x, padded, 1e-3f);
+    EXPECT_NEAR(size.z, padded, 1e-3f);
+    EXPECT_NEAR(size.y, 0.0f, 1e-3f);
     EXPECT_EQ(ground->getParentSceneNode()->getPosition(), Ogre::Vector3(0, -12.5f, 0));
     EXPECT_EQ(ground->getParentSceneNode()->getParentSceneNode(),
               scene.sceneManager()->getRootSceneNode());

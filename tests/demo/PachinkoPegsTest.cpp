@@ -126,16 +126,16 @@ TEST(PachinkoPegs, PushesOverlappingTerminalsOutWeightedByRegionCount)
 
     pegs.Apply(body.get());
 
-    const double weight = std::pow(8.0, 0.33);
-    EXPECT_NEAR(weight, 1.99, 0.01);
-    EXPECT_NEAR(body->terminals[0].displacement.x, weight * 1.0, 1e-9);
+    // Eight regions weigh 8^0.33 = 2^0.99 = 1.986185 each push: overlaps of 1 (along +x), 2 (along
+    // (-0.6, 0.8)) and 12 (on the centre).
+    EXPECT_NEAR(body->terminals[0].displacement.x, 1.98618499087, 1e-9);
     EXPECT_NEAR(body->terminals[0].displacement.y, 0.0, 1e-9);
     EXPECT_EQ(body->terminals[1].displacement, Vector3(0, 0, 0));   // exactly at contact
-    EXPECT_NEAR(body->terminals[2].displacement.x, weight * -1.2, 1e-9);
-    EXPECT_NEAR(body->terminals[2].displacement.y, weight * 1.6, 1e-9);
+    EXPECT_NEAR(body->terminals[2].displacement.x, -2.38342198905, 1e-9);
+    EXPECT_NEAR(body->terminals[2].displacement.y, 3.17789598540, 1e-9);
     // On the centre: no direction to push in, so straight up out of the peg, never NaN.
     EXPECT_NEAR(body->terminals[3].displacement.x, 0.0, 1e-12);
-    EXPECT_NEAR(body->terminals[3].displacement.y, weight * 12.0, 1e-9);
+    EXPECT_NEAR(body->terminals[3].displacement.y, 23.8342198905, 1e-9);
     for (const Physics::Terminal& t : body->terminals)
         EXPECT_EQ(t.displacement.z, 0.0);
 }

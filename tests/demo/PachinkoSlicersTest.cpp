@@ -88,8 +88,8 @@ TEST(PachinkoSlicers, StruckTerminalTakesItsNeighboursAlong)
 
     slicers.ApplyContacts(*body);
 
-    const double p = std::pow(8.0, 0.15) * 1.0;
-    EXPECT_NEAR(std::pow(8.0, 0.15), 1.37, 0.01);
+    // An overlap of 1 weighed by eight regions: 8^0.15 = 2^0.45 = 1.366040.
+    const double p = 1.36604025675;
     EXPECT_NEAR(body->terminals[1].displacement.y, p, 1e-9);
     EXPECT_NEAR(body->terminals[1].displacement.x, 0.0, 1e-9);
     EXPECT_NEAR(body->terminals[0].displacement.y, p / 2, 1e-9);

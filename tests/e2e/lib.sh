@@ -25,12 +25,14 @@ E2E_STATUS=""
 E2E_OUT=""
 E2E_ERR=""
 E2E_TITLE="OGRE Render Window"
-# How long a key or button is held: long enough that a capture between two frames sees it down.
+# How long a key or button is held, as a person would. The programs keep every press however
+# short and however slow their frames, so no check may depend on this.
 E2E_HOLD="${E2E_HOLD:-0.25}"
 
 # The real ImageMagick tools, never a stand-in that happens to come first on the PATH.
 E2E_IDENTIFY="$(command -v identify-im6.q16 || command -v identify)"
 E2E_CONVERT="$(command -v convert-im6.q16 || command -v convert)"
+E2E_IMPORT="$(command -v import-im6.q16 || command -v import)"
 
 # Prints a message on standard error.
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
@@ -143,7 +145,7 @@ e2e_focus() {
 }
 
 # e2e_key KEY...: presses and releases each key (xdotool key names: Print, Escape, F1, v),
-# holding it for $E2E_HOLD seconds as a person would.
+# holding it for $E2E_HOLD seconds.
 e2e_key() {
     local key
     for key in "$@"; do
@@ -339,4 +341,59 @@ e2e_wait_count() {
         sleep 0.1
     done
     e2e_fail "fewer than $count lines containing '$text' within $seconds s"
+}
+
+# ---- Scenes of the demo, and the window as the X server shows it ---------------------------
+
+# e2e_run_scene FILE: makes FILE the demo's scene, starts the demo and waits for its timing line
+# and its window, focused; the window's place on the screen goes to $E2E_WIN_X, $E2E_WIN_Y.
+e2e_run_scene() {
+    cp "$1" "$E2E_DIR/media/scenes/ghoulfall.pscene" || e2e_fail "no scene $1"
+    e2e_start GhoulfallDemo
+    e2e_wait_line "Start time" 120
+    e2e_wait_window
+    e2e_focus
+    eval "$(xdotool getwindowgeometry --shell "$E2E_WIN")"
+    E2E_WIN_X=$X E2E_WIN_Y=$Y
+}
+
+# e2e_quit: Escape ends the program cleanly, with exit code 0.
+e2e_quit() {
+    e2e_key Escape
+    e2e_wait_exit
+    e2e_assert_exit 0
+}
+
+# e2e_point_at X Y: moves the pointer to window pixel (X, Y) without waiting.
+e2e_point_at() { xdotool mousemove --window "$E2E_WIN" "$1" "$2"; }
+
+# e2e_window_shot FILE: the 800 x 600 window as the X server shows it, into $E2E_DIR/FILE.
+e2e_window_shot() {
+    "$E2E_IMPORT" -window root -crop "800x600+${E2E_WIN_X}+${E2E_WIN_Y}" +repage "$E2E_DIR/$1" ||
+        e2e_fail "could not photograph the window"
+}
+
+# e2e_patch_change A B X Y W H: mean absolute difference (0 to 1) of $E2E_DIR/A and $E2E_DIR/B in
+# the rectangle of window pixels.
+e2e_patch_change() { e2e_image_difference "$E2E_DIR/$1" "$E2E_DIR/$2" "$5x$6+$3+$4"; }
+
+# e2e_greater A B: true when A > B as numbers.
+e2e_greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# e2e_wait_picture SECONDS MESSAGE COMMAND...: photographs the window into $E2E_DIR/now.png again
+# and again until COMMAND succeeds (it reads now.png), and fails with MESSAGE after SECONDS.
+# MESSAGE is expanded only then (pass it in single quotes), so it can show what COMMAND measured
+# last. A picture is the program's own signal that its frames have caught up; how long that
+# takes varies with the machine's load.
+e2e_wait_picture() {
+    local seconds="$1" message="$2" end
+    shift 2
+    end=$((SECONDS + seconds))
+    while :; do
+        e2e_window_shot now.png
+        "$@" && return 0
+        e2e_running || e2e_fail "the program ended while waiting: $(eval "echo \"$message\"")"
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "$(eval "echo \"$message\"")"
+        sleep 0.2
+    done
 }

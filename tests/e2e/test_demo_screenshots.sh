@@ -12,7 +12,6 @@ e2e_mouse_move 600 420
 sleep 0.5
 e2e_key Print
 e2e_wait_file screenshot_1.png
-[ ! -e "$E2E_DIR/screenshot_2.png" ] || e2e_fail "one Print Screen wrote two screenshots"
 
 e2e_mouse_move 600 150
 sleep 0.5
@@ -21,6 +20,7 @@ e2e_wait_file screenshot_2.png
 e2e_key Escape
 e2e_wait_exit 60
 e2e_assert_exit 0
+# The program has ended, so every screenshot it was going to write is there.
 [ ! -e "$E2E_DIR/screenshot_3.png" ] || e2e_fail "two presses wrote a third screenshot"
 
 for shot in screenshot_1.png screenshot_2.png; do

@@ -6,9 +6,6 @@ e2e_start GhoulfallDemo
 e2e_wait_line "Start time"
 e2e_wait_window
 e2e_focus
-# With shadows a frame can take longer than a short key press on a busy machine; the program
-# reads the keyboard once per frame, so each press is held for a second.
-E2E_HOLD=1.0
 
 e2e_key v
 e2e_wait_line "Current: Texture Shadows" 60

@@ -1,37 +1,46 @@
 #!/usr/bin/env bash
 # F1 starts ./MoofallDemo from the run folder, in the run folder, and ends the demo normally.
-# F3 names ./StrollDemo, which is not installed: the demo still ends normally.
+# F3 starts ./StrollDemo and nothing else; when StrollDemo is not installed the demo still ends
+# normally.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-# A stand-in for the testbed that records where and how it was started.
-cat >"$E2E_DIR/MoofallDemo" <<'STANDIN'
+# Stand-ins for the two siblings that record where and how they were started.
+for sibling in MoofallDemo StrollDemo; do
+    cat >"$E2E_DIR/$sibling" <<STANDIN
 #!/bin/sh
-{ echo "cwd=$(pwd)"; echo "args=$#"; } >moofall_started.txt
+{ echo "cwd=\$(pwd)"; echo "args=\$#"; } >${sibling}_started.tmp
+mv ${sibling}_started.tmp ${sibling}_started.txt
 STANDIN
-chmod +x "$E2E_DIR/MoofallDemo"
+    chmod +x "$E2E_DIR/$sibling"
+done
+
+# switch KEY: runs the demo, presses KEY and waits for the demo to end normally.
+switch() {
+    rm -f "$E2E_DIR"/*_started.txt
+    e2e_start GhoulfallDemo
+    e2e_wait_line "Start time"
+    e2e_wait_window
+    e2e_focus
+    e2e_key "$1"
+    e2e_wait_exit 60
+    e2e_assert_exit 0
+    e2e_assert_lines_in_order "Start time" "End time" "Elapsed"
+}
+
+# Each started sibling shows itself by its file; the one that was not to start is looked for only
+# once the other has written its own, which is as long as it would have taken itself.
+switch F1
+e2e_wait_file MoofallDemo_started.txt 10
+e2e_assert_line "cwd=$(cd "$E2E_DIR" && pwd -P)" "$E2E_DIR/MoofallDemo_started.txt"
+e2e_assert_line "args=0" "$E2E_DIR/MoofallDemo_started.txt"
+[ ! -e "$E2E_DIR/StrollDemo_started.txt" ] || e2e_fail "F1 started StrollDemo"
+
+switch F3
+e2e_wait_file StrollDemo_started.txt 10
+e2e_assert_line "args=0" "$E2E_DIR/StrollDemo_started.txt"
+[ ! -e "$E2E_DIR/MoofallDemo_started.txt" ] || e2e_fail "F3 started MoofallDemo"
+
 rm -f "$E2E_DIR/StrollDemo"
-
-e2e_start GhoulfallDemo
-e2e_wait_line "Start time"
-e2e_wait_window
-e2e_focus
-e2e_key F1
-e2e_wait_exit 60
-e2e_assert_exit 0
-e2e_assert_lines_in_order "Start time" "End time" "Elapsed"
-e2e_wait_file moofall_started.txt 10
-e2e_assert_line "cwd=$(cd "$E2E_DIR" && pwd -P)" "$E2E_DIR/moofall_started.txt"
-e2e_assert_line "args=0" "$E2E_DIR/moofall_started.txt"
-
-rm -f "$E2E_DIR/moofall_started.txt"
-e2e_start GhoulfallDemo
-e2e_wait_line "Start time"
-e2e_wait_window
-e2e_focus
-e2e_key F3
-e2e_wait_exit 60
-e2e_assert_exit 0
-e2e_assert_line "Elapsed"
-[ ! -e "$E2E_DIR/moofall_started.txt" ] || e2e_fail "F3 started MoofallDemo"
+switch F3
 e2e_pass

@@ -10,50 +10,6 @@ e2e_setup "$1"
 scenes="$E2E_DIR/e2e_scenes"
 mkdir -p "$scenes" "$E2E_DIR/media/bodies"
 
-# run_scene NAME: runs the demo on $scenes/NAME.pscene and waits for its window and its first
-# simulated frames; the window's place on the screen goes to $win_x, $win_y.
-run_scene() {
-    cp "$scenes/$1.pscene" "$E2E_DIR/media/scenes/ghoulfall.pscene"
-    e2e_start GhoulfallDemo
-    e2e_wait_line "Start time"
-    e2e_wait_window
-    e2e_focus
-    eval "$(xdotool getwindowgeometry --shell "$E2E_WIN")"
-    win_x=$X win_y=$Y
-    current="$1"
-}
-
-# end_scene: Escape ends the demo cleanly.
-end_scene() {
-    e2e_key Escape
-    e2e_wait_exit
-    e2e_assert_exit 0
-}
-
-# Moves the pointer to a point given in the window's own pixels.
-point_at() { xdotool mousemove --window "$E2E_WIN" "$1" "$2"; }
-
-# shot FILE: the window's picture as the X server shows it, into $E2E_DIR.
-shot() { import -window root -crop "800x600+${win_x}+${win_y}" +repage "$E2E_DIR/$1"; }
-
-# patch_change A B X Y W H: mean absolute difference (0..1) of two shots in a rectangle.
-patch_change() { e2e_image_difference "$E2E_DIR/$1" "$E2E_DIR/$2" "$5x$6+$3+$4"; }
-
-greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-
-# count_colour FILE COLOUR FUZZ: pixels of the picture within FUZZ of COLOUR.
-count_colour() {
-    convert "$E2E_DIR/$1" -fuzz "$3" -fill black +opaque "$2" -fill white -opaque "$2" \
-        -colorspace gray -format "%[fx:round(mean*w*h)]" info:
-}
-
-# count_red FILE: pixels of torn-flesh red (strong red, little green or blue); fur and skin tones
-# have far more green in them.
-count_red() {
-    convert "$E2E_DIR/$1" -fx "(r > 0.45 && g < 0.22 && b < 0.22) ? 1 : 0" -colorspace gray \
-        -format "%[fx:round(mean*w*h)]" info:
-}
-
 # ---- Body and scenes -------------------------------------------------------------------------
 
 cat >"$E2E_DIR/media/bodies/e2e_bunny.MB" <<'EOF'
@@ -96,11 +52,11 @@ EOF
 # steady_shot FILE: a shot of the settled picture of the empty board: drawn, and two shots in a
 # row alike.
 steady_shot() {
-    local i
-    for i in $(seq 1 40); do
-        shot "$1"; sleep 0.3; shot steady_check.png
-        if greater "$(e2e_image_stddev "$E2E_DIR/$1" 360x500+220+40)" 0.02 &&
-            ! greater "$(patch_change "$1" steady_check.png 0 0 800 600)" 0.0005; then
+    local end=$((SECONDS + 120))
+    while [ "$SECONDS" -lt "$end" ]; do
+        e2e_window_shot "$1"; sleep 0.3; e2e_window_shot steady_check.png
+        if e2e_greater "$(e2e_image_stddev "$E2E_DIR/$1" 360x500+220+40)" 0.02 &&
+            ! e2e_greater "$(e2e_patch_change "$1" steady_check.png 0 0 800 600)" 0.0005; then
             return 0
         fi
     done
@@ -110,21 +66,22 @@ steady_shot() {
 # watch_round_trip NAME: samples the window until the body has been seen at the top, then at
 # the bottom with the top empty, then at the top again with the bottom empty.
 watch_round_trip() {
-    local phase=0 n=0 top="" bottom="" trace=""
+    local phase=0 n=0 top="" bottom="" trace="" end=$((SECONDS + 240))
     local threshold=0.01
-    for n in $(seq 1 150); do
+    while [ "$SECONDS" -lt "$end" ]; do
+        n=$((n + 1))
         sleep 0.2
-        shot "$1_now.png"
-        top="$(patch_change "$1_empty.png" "$1_now.png" 240 40 340 150)"
-        bottom="$(patch_change "$1_empty.png" "$1_now.png" 240 430 340 130)"
+        e2e_window_shot "$1_now.png"
+        top="$(e2e_patch_change "$1_empty.png" "$1_now.png" 240 40 340 150)"
+        bottom="$(e2e_patch_change "$1_empty.png" "$1_now.png" 240 430 340 130)"
         case $phase in
-            0) if greater "$top" $threshold; then
+            0) if e2e_greater "$top" $threshold; then
                    phase=1; cp "$E2E_DIR/$1_now.png" "$E2E_DIR/$1_1_top.png"
                fi ;;
-            1) if greater "$bottom" $threshold && ! greater "$top" $threshold; then
+            1) if e2e_greater "$bottom" $threshold && ! e2e_greater "$top" $threshold; then
                    phase=2; cp "$E2E_DIR/$1_now.png" "$E2E_DIR/$1_2_bottom.png"
                fi ;;
-            2) if greater "$top" $threshold && ! greater "$bottom" $threshold; then
+            2) if e2e_greater "$top" $threshold && ! e2e_greater "$bottom" $threshold; then
                    phase=3; cp "$E2E_DIR/$1_now.png" "$E2E_DIR/$1_3_top_again.png"
                fi ;;
         esac
@@ -140,16 +97,18 @@ for board in pegs slicers; do
     [ $board = slicers ] && element=pachinkoSlicers
     # The empty board first, as the reference the body is found against.
     board_scene ${board}_empty $element
-    run_scene ${board}_empty
-    point_at 790 590   # keep the cursor out of the measured parts
+    current=${board}_empty
+    e2e_run_scene "$scenes/$current.pscene"
+    e2e_point_at 790 590   # keep the cursor out of the measured parts
     steady_shot ${board}_empty.png
-    end_scene
+    e2e_quit
 
     board_scene $board $element bunny
-    run_scene $board
-    point_at 790 590
+    current=$board
+    e2e_run_scene "$scenes/$current.pscene"
+    e2e_point_at 790 590
     watch_round_trip $board
-    end_scene
+    e2e_quit
 done
 
 e2e_pass

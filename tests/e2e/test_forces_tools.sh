@@ -12,36 +12,6 @@ e2e_setup "$1"
 scenes="$E2E_DIR/e2e_scenes"
 mkdir -p "$scenes" "$E2E_DIR/media/bodies"
 
-# run_scene NAME: runs the demo on $scenes/NAME.pscene and waits for its window and its first
-# simulated frames; the window's place on the screen goes to $win_x, $win_y.
-run_scene() {
-    cp "$scenes/$1.pscene" "$E2E_DIR/media/scenes/ghoulfall.pscene"
-    e2e_start GhoulfallDemo
-    e2e_wait_line "Start time"
-    e2e_wait_window
-    e2e_focus
-    eval "$(xdotool getwindowgeometry --shell "$E2E_WIN")"
-    win_x=$X win_y=$Y
-}
-
-# end_scene: Escape ends the demo cleanly.
-end_scene() {
-    e2e_key Escape
-    e2e_wait_exit
-    e2e_assert_exit 0
-}
-
-# Moves the pointer to a point given in the window's own pixels.
-point_at() { xdotool mousemove --window "$E2E_WIN" "$1" "$2"; }
-
-# shot FILE: the window's picture as the X server shows it, into $E2E_DIR.
-shot() { import -window root -crop "800x600+${win_x}+${win_y}" +repage "$E2E_DIR/$1"; }
-
-# patch_change A B X Y W H: mean absolute difference (0..1) of two shots in a rectangle.
-patch_change() { e2e_image_difference "$E2E_DIR/$1" "$E2E_DIR/$2" "$5x$6+$3+$4"; }
-
-greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-
 # count_colour FILE COLOUR FUZZ: pixels of the picture within FUZZ of COLOUR.
 count_colour() {
     "$E2E_CONVERT" "$E2E_DIR/$1" -fuzz "$3" -fill black +opaque "$2" -fill white -opaque "$2" \
@@ -101,68 +71,96 @@ EOF
 # The body's centre in the window: the camera looks at (0, 40, 0), which is the window centre.
 cx=400 cy=300
 
+# still NAME: photographs the window until two pictures a second apart agree around the body
+# and show it drawn (the body has landed and settled), leaving them as NAME_1.png and
+# NAME_2.png; the change between the two goes to $rest.
+still() {
+    local end=$((SECONDS + 180))
+    e2e_window_shot "$1_1.png"
+    while :; do
+        sleep 1
+        e2e_window_shot "$1_2.png"
+        rest="$(e2e_patch_change "$1_1.png" "$1_2.png" 250 200 300 220)"
+        e2e_greater 0.003 "$rest" && e2e_greater "$(e2e_image_stddev "$E2E_DIR/$1_2.png" 300x220+250+200)" 0.02 &&
+            return 0
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "$1: the body did not come to rest (change $rest)"
+        mv "$E2E_DIR/$1_2.png" "$E2E_DIR/$1_1.png"
+    done
+}
+
+# blue_at X Y [FILE]: pixels of the blue drag knob within 40 pixels of window pixel (X, Y).
+blue_at() {
+    "$E2E_CONVERT" "$E2E_DIR/${3:-now.png}" -crop 80x80+$(($1 - 40))+$(($2 - 40)) +repage \
+        -fuzz 22% -fill black +opaque 'rgb(40,180,255)' -fill white -opaque 'rgb(40,180,255)' \
+        -colorspace gray -format "%[fx:round(mean*w*h)]" info:
+}
+orange() { count_colour "${1:-now.png}" 'rgb(255,96,24)' 18%; }
+
 # ---- Push ray -------------------------------------------------------------------------------
 on_floor='<gravityForce x="0" y="-0.2" z="0"/><floorForce y="0" texture="GroundFloor"/>'
 scene push e2e_cow.MB 0 "$on_floor<pushRay/>"
-run_scene push
-point_at $cx $((cy + 40))
-sleep 6                                   # let the body land and settle
-shot push_rest1.png; sleep 1.5; shot push_rest2.png
-xdotool mousedown 1; sleep 1.5; shot push_held.png; xdotool mouseup 1
-rest="$(patch_change push_rest1.png push_rest2.png 300 220 200 180)"
-pushed="$(patch_change push_rest2.png push_held.png 300 220 200 180)"
+e2e_run_scene "$scenes/push.pscene"
+e2e_point_at $cx $((cy + 40))
+still push_rest
+# Held over the resting body, the push ray must change the picture around it far more than
+# resting does; it is held until it has, however slow the frames.
+pushed_enough() {
+    pushed="$(e2e_patch_change push_rest_2.png now.png 300 220 200 180)"
+    e2e_greater "$pushed" 0.02 && e2e_greater "$pushed" "$(awk -v r="$rest" 'BEGIN { print 4 * r }')"
+}
+xdotool mousedown 1
+e2e_wait_picture 60 'holding the left button over the body changed too little (last $pushed, at rest $rest)' pushed_enough
+xdotool mouseup 1
 echo "push ray: change at rest $rest, while held $pushed"
-greater "$pushed" 0.02 || e2e_fail "holding the left button over the body changed too little ($pushed)"
-greater "$pushed" "$(awk -v r="$rest" 'BEGIN { print 4 * r }')" ||
-    e2e_fail "the push changed the picture no more than resting does ($pushed vs $rest)"
-end_scene
+e2e_quit
 
 # ---- Drag tool ------------------------------------------------------------------------------
 scene drag e2e_cow.MB 0 "$on_floor<dragForce/>"
-run_scene drag
-point_at $cx $((cy + 40))
-sleep 6
-shot drag_before.png
-orange_before="$(count_colour drag_before.png 'rgb(255,96,24)' 18%)"
-xdotool mousedown 3; sleep 1; shot drag_grabbed.png
+e2e_run_scene "$scenes/drag.pscene"
+e2e_point_at $cx $((cy + 40))
+still drag_before
+cp "$E2E_DIR/drag_before_2.png" "$E2E_DIR/drag_before.png"
+orange_before="$(orange drag_before.png)"
+# The press grabs the body where the pointer is: the drag knob shows there before the pull
+# starts, or a pull already under way could move the pointer off the body first.
+xdotool mousedown 3
+grabbed() { e2e_greater "$(blue_at $cx $((cy + 40)))" 30; }
+e2e_wait_picture 60 "no drag knob where the right button was pressed" grabbed
 # Pull upwards in small steps, as a hand would.
-for step in $(seq 1 14); do point_at $cx $((cy + 40 - 12 * step)); sleep 0.1; done
-sleep 1.5; shot drag_pulled.png
-# Right after the press the drag knob covers the grab knob; pulled apart, both show.
-orange_grabbed="$(count_colour drag_pulled.png 'rgb(255,96,24)' 18%)"
-xdotool mouseup 3; sleep 1; shot drag_released.png
-orange_released="$(count_colour drag_released.png 'rgb(255,96,24)' 18%)"
-echo "drag: grab-knob pixels before $orange_before, grabbed $orange_grabbed, released $orange_released"
-greater "$orange_grabbed" $((orange_before + 20)) || e2e_fail "no grab knob after the right-button press"
-greater $((orange_before + 20)) "$orange_released" || e2e_fail "the grab knob stayed after the release"
-# The drag knob follows the pointer up, the spring hangs from it, and the body is pulled out of
-# the shape it rested in.
-blue_top="$("$E2E_CONVERT" "$E2E_DIR/drag_pulled.png" -crop 80x80+$((cx - 40))+$((cy + 40 - 168 - 40)) +repage \
-    -fuzz 22% -fill black +opaque 'rgb(40,180,255)' -fill white -opaque 'rgb(40,180,255)' \
-    -colorspace gray -format "%[fx:round(mean*w*h)]" info:)"
-reshaped="$(patch_change drag_before.png drag_pulled.png 250 200 300 160)"
-echo "drag: drag-knob pixels at the pointer $blue_top, change of the body $reshaped"
-greater "$blue_top" 30 || e2e_fail "the drag knob does not follow the pointer ($blue_top)"
-greater "$reshaped" 0.05 || e2e_fail "dragging did not move the body ($reshaped)"
-end_scene
+for step in $(seq 1 14); do e2e_point_at $cx $((cy + 40 - 12 * step)); sleep 0.1; done
+# The drag knob follows the pointer up, the spring hangs from it, the body is pulled out of the
+# shape it rested in, and the grab knob on the body shows apart from the drag knob.
+pulled() {
+    blue_top="$(blue_at $cx $((cy + 40 - 168)))"
+    reshaped="$(e2e_patch_change drag_before.png now.png 250 200 300 160)"
+    orange_grabbed="$(orange)"
+    e2e_greater "$blue_top" 30 && e2e_greater "$reshaped" 0.05 && e2e_greater "$orange_grabbed" $((orange_before + 20))
+}
+e2e_wait_picture 60 'no pull: drag-knob pixels at the pointer $blue_top, change of the body $reshaped, grab-knob pixels $orange_grabbed (before $orange_before)' pulled
+cp "$E2E_DIR/now.png" "$E2E_DIR/drag_pulled.png"
+xdotool mouseup 3
+released() { orange_released="$(orange)"; e2e_greater $((orange_before + 20)) "$orange_released"; }
+e2e_wait_picture 60 'the grab knob stayed after the release ($orange_released pixels, before $orange_before)' released
+cp "$E2E_DIR/now.png" "$E2E_DIR/drag_released.png"
+echo "drag: grab-knob pixels before $orange_before, grabbed $orange_grabbed, released $orange_released;" \
+    "drag-knob pixels at the pointer $blue_top, change of the body $reshaped"
+e2e_quit
 
 # ---- Weapon ray -----------------------------------------------------------------------------
 # Weightless in mid-air, so that the bear keeps still and whole until the weapon reaches it.
 scene weapon e2e_teddy.MB -15 "<weaponRay/>"
-run_scene weapon
-point_at $cx $((cy - 110))
-sleep 4
-shot weapon_before.png
-red_before="$(count_red weapon_before.png)"
+e2e_run_scene "$scenes/weapon.pscene"
+e2e_point_at $cx $((cy - 110))
+still weapon_before
+red_before="$(count_red weapon_before_2.png)"
 # Sweep down through the bear with the left button held, quickly enough to cut rather than
 # push it away.
 xdotool mousedown 1
-for step in $(seq 0 14); do point_at $cx $((cy - 110 + 15 * step)); sleep 0.05; done
+for step in $(seq 0 14); do e2e_point_at $cx $((cy - 110 + 15 * step)); sleep 0.05; done
 xdotool mouseup 1
-sleep 1; shot weapon_after.png
-red_after="$(count_red weapon_after.png)"
+torn() { red_after="$(count_red now.png)"; e2e_greater "$red_after" $((red_before + 150)); }
+e2e_wait_picture 30 'the weapon left no red torn edges or gore (red pixels before $red_before, after $red_after)' torn
 echo "weapon: red pixels before $red_before, after the sweep $red_after"
-greater "$red_after" $((red_before + 150)) || e2e_fail "the weapon left no red torn edges or gore"
-end_scene
+e2e_quit
 
 e2e_pass

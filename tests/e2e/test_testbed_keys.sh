@@ -25,8 +25,14 @@ shot() {
 }
 differs() { e2e_image_difference "$E2E_DIR/$1.png" "$E2E_DIR/$2.png" "$BOARD"; }
 
-# Let the cows fall onto the board first.
-sleep 4
+# Let the cows fall onto the board first: until the board looks different from the first picture.
+shot start
+shot now
+until e2e_greater "$(differs start now)" 0.005; do
+    [ "$n" -lt 60 ] || e2e_fail "the cows never came down onto the board"
+    sleep 0.5
+    shot now
+done
 e2e_key space
 shot paused_a
 sleep 1
@@ -46,9 +52,9 @@ e2e_assert_greater "$(differs stepped boxes)" 0.002 "F did not switch the meshes
 e2e_assert_greater "$(differs boxes dots)" 0.002 "F did not switch the boxes to dots"
 e2e_assert_greater 0.0005 "$(differs stepped meshes_again)" "the third F did not bring the meshes back"
 
-# Texture shadows slow the frames; the keyboard is read once per frame, so hold each press longer.
-E2E_HOLD=1.0
+# Three presses in a row, whatever the frames take with texture shadows on: three lines.
 e2e_key v v v
+e2e_wait_count "Current: " 3 60
 e2e_assert_lines_in_order "Current: Texture Shadows (Additive)" "Current: Texture Shadows (Modulative)" "Current: None"
 e2e_key F10
 e2e_wait_exit 60

@@ -32,7 +32,8 @@ TEST(BlueprintCache, NodeCountsPutTheLastNodeOnTheFarFace)
 
 TEST(BlueprintCache, TooFewOrTooManyNodesNameTheFileAndTheAxis)
 {
-    EXPECT_NO_THROW(CheckLatticeNodeCounts(2, 2, 2, "a.MB"));
+    EXPECT_NO_THROW(CheckLatticeNodeCounts(2, 2, 2, "a.MB", "meshBody.terminalSize"));
+    EXPECT_NO_THROW(CheckLatticeNodeCounts(1000, 1000, 2, "a.MB", "meshBody.terminalSize"));  // exactly the limit
     struct Case
     {
         int w, h, d;
@@ -48,13 +49,19 @@ TEST(BlueprintCache, TooFewOrTooManyNodesNameTheFileAndTheAxis)
         {5, 5, -3,
          "Mesh body \"flat.MB\": the lattice has -3 node(s) along the z axis, at least 2 are needed (a flat mesh, or "
          "a terminal size larger than the mesh)"},
-        {100000, 100000, 2, "Mesh body \"flat.MB\": a lattice of 100000 x 100000 x 2 nodes is too large; use a larger terminal size"},
+        {100000, 100000, 2,
+         "Mesh body \"flat.MB\": meshBody.terminalSize gives a lattice of 100000 x 100000 x 2 cells, more than the "
+         "limit of 2000000; use a larger terminal size"},
+        // Two cells over the limit that the testbed's body file shares.
+        {2, 101, 9901,
+         "Mesh body \"flat.MB\": meshBody.terminalSize gives a lattice of 2 x 101 x 9901 cells, more than the limit "
+         "of 2000000; use a larger terminal size"},
     };
     for (const Case& c : cases)
     {
         try
         {
-            CheckLatticeNodeCounts(c.w, c.h, c.d, "flat.MB");
+            CheckLatticeNodeCounts(c.w, c.h, c.d, "flat.MB", "meshBody.terminalSize");
             ADD_FAILURE() << "no exception for " << c.w << " " << c.h << " " << c.d;
         }
         catch (const PhysicsException& e)

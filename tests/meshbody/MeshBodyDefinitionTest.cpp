@@ -1,17 +1,32 @@
 #include "MeshBodyDefinition.h"
 
+#include "LatticeLimits.h"
 #include "PhysicsException.h"
 
+#include "XmlDocument.h"
+
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 namespace
 {
 MeshBodyDefinition Read(const std::string& text)
 {
-    TiXmlDocument document;
-    document.Parse(text.c_str());
+    XmlDocument document;
+    ParseXmlText(document, text);
     return ReadMeshBodyDefinition(document, "bodies/test.MB");
+}
+
+// The query's message as a definition file reports it.
+std::string Named(const std::string& message)
+{
+    return "Mesh body file \"bodies/test.MB\": " + message;
+}
+
+std::string ParserError(const std::string& text)
+{
+    XmlDocument document;
+    EXPECT_FALSE(ParseXmlText(document, text)) << text;
+    return XmlErrorText(document);
 }
 }
 
@@ -45,16 +60,42 @@ TEST(MeshBodyDefinition, BadFilesRaiseOneClearMessage)
         std::string text;
         std::string message;
     };
+    std::string nested;
+    for (int n = 0; n < 40000; ++n)
+        nested += "<a>";
+    const std::string cutOff = "<meshBody><mesh>cow\xE2\x82";
+    const std::string fracture = "<neighborhoodWidth>2</neighborhoodWidth><fractureSettings restLengthMultMin=";
     const Case cases[] = {
-        {"", "Could not find node:  meshBody.mesh"},
-        // Malformed: the parse error is ignored and the nodes read so far stay.
-        {"<meshBody><mesh>cow", "Could not find node:  meshBody.terminalSize"},
-        {"<meshBody><mesh/><terminalSize>10</terminalSize></meshBody>", "Could not find node:  meshBody.mesh"},
-        {"<meshBody><mesh>cow.mesh</mesh></meshBody>", "Could not find node:  meshBody.terminalSize"},
-        {head + "</meshBody>", "Could not find node:  meshBody.neighborhoodWidth"},
+        // Malformed: the parser keeps nothing, so the first value is missing, and its complaint
+        // says why.
+        {"", Named("Could not find node:  meshBody.mesh (the file is not well-formed XML: " + ParserError("") + ")")},
+        {"<meshBody><mesh>cow",
+         Named("Could not find node:  meshBody.mesh (the file is not well-formed XML: " +
+               ParserError("<meshBody><mesh>cow") + ")")},
+        // A character cut off at the end, and nesting deep enough to overflow a recursive parser.
+        {cutOff, Named("Could not find node:  meshBody.mesh (the file is not well-formed XML: " + ParserError(cutOff) +
+                       ")")},
+        {nested, Named("Could not find node:  meshBody.mesh (the file is not well-formed XML: " + ParserError(nested) +
+                       ")")},
+        {"<meshBody><mesh/><terminalSize>10</terminalSize></meshBody>", Named("Could not find node:  meshBody.mesh")},
+        {"<meshBody><mesh>cow.mesh</mesh></meshBody>", Named("Could not find node:  meshBody.terminalSize")},
+        {head + "</meshBody>", Named("Could not find node:  meshBody.neighborhoodWidth")},
         {head + "<neighborhoodWidth>2</neighborhoodWidth><fractureSettings restLengthMultMin=\"0.5\" "
                 "restLengthMultMax=\"2\"/></meshBody>",
-         "Could not find node/attribute:  meshBody.fractureSettings.angleDifMax"},
+         Named("Could not find node/attribute:  meshBody.fractureSettings.angleDifMax")},
+        // Numbers that are not finite would reach the renderer as NaN positions.
+        {"<meshBody><mesh>m</mesh><terminalSize>inf</terminalSize><neighborhoodWidth>2</neighborhoodWidth></meshBody>",
+         Named("terminalSize must be a positive number, not \"inf\"")},
+        {"<meshBody><mesh>m</mesh><terminalSize>nan</terminalSize><neighborhoodWidth>2</neighborhoodWidth></meshBody>",
+         Named("terminalSize must be a positive number, not \"nan\"")},
+        {head + fracture + "\"nan\" restLengthMultMax=\"2\" angleDifMax=\"1\"/></meshBody>",
+         Named("fractureSettings restLengthMultMin must be a finite number, not \"nan\"")},
+        {head + fracture + "\"0.5\" restLengthMultMax=\"1e999\" angleDifMax=\"1\"/></meshBody>",
+         Named("fractureSettings restLengthMultMax must be a finite number, not \"1e999\"")},
+        {head + fracture + "\"0.5\" restLengthMultMax=\"2\" angleDifMax=\"-inf\"/></meshBody>",
+         Named("fractureSettings angleDifMax must be a finite number, not \"-inf\"")},
+        {head + "<neighborhoodWidth>4294967298</neighborhoodWidth></meshBody>",
+         Named("neighborhoodWidth 2147483647 is outside 0..11")},
         {head + "<neighborhoodWidth>12</neighborhoodWidth></meshBody>",
          "Mesh body file \"bodies/test.MB\": neighborhoodWidth 12 is outside 0..11"},
         {head + "<neighborhoodWidth>-1</neighborhoodWidth></meshBody>",
@@ -104,8 +145,11 @@ TEST(MeshBodyDefinition, EveryShippedCreatureFileReads)
     };
     for (const Case& c : cases)
     {
-        TiXmlDocument document((std::string(BODIES_DIR) + "/" + c.file).c_str());
-        ASSERT_TRUE(document.LoadFile()) << c.file;
+        XmlDocument document;
+        std::string error;
+        ASSERT_EQ(LoadXmlFile(std::string(BODIES_DIR) + "/" + c.file, kMaxXmlFileBytes, document, error),
+                  XmlFileProblem::None)
+            << c.file << ": " << error;
         MeshBodyDefinition definition = ReadMeshBodyDefinition(document, c.file);
         EXPECT_EQ(definition.mesh, c.mesh);
         EXPECT_EQ(definition.hasFractureSettings, c.fractures);

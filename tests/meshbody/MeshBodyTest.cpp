@@ -2,8 +2,11 @@
 
 #include "FracturingMeshRenderer.h"
 #include "HeadlessOgre.h"
+#include "LatticeBinding.h"
 #include "MeshRenderer.h"
 #include "PhysicsException.h"
+#include "LatticeLimits.h"
+#include "XmlDocument.h"
 #include "XmlQuery.h"
 
 #include "Body.h"
@@ -15,7 +18,8 @@
 #include <OgreSceneManager.h>
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
+
+#include <sys/stat.h>
 
 #include <array>
 #include <cmath>
@@ -126,14 +130,17 @@ TEST_F(MeshBodyTest, ClosedCubeOccupiesItsCornersByVertexAndItsInteriorByParity)
     ASSERT_EQ(body.width, 5);
     ASSERT_EQ(body.height, 5);
     ASSERT_EQ(body.depth, 5);
+    // Every other node is empty, but for those on the face z = 20 (k = 4): both rays start on
+    // it, heading up and away, and meet it at distance 0 as their only crossing, which is odd.
+    // At x = 20 (i = 4) the second ray starts 0.01 beyond the face and meets nothing.
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j)
             for (int k = 0; k < 5; ++k)
             {
-                bool corner = i % 4 == 0 && j % 4 == 0 && k % 4 == 0;
-                bool interior = i > 0 && i < 4 && j > 0 && j < 4 && k > 0 && k < 4;
-                if (corner || interior)
-                    EXPECT_TRUE(body.terminalGrid[i][j][k]) << i << j << k;
+                const bool corner = i % 4 == 0 && j % 4 == 0 && k % 4 == 0;
+                const bool interior = i > 0 && i < 4 && j > 0 && j < 4 && k > 0 && k < 4;
+                const bool farFace = k == 4 && i < 4;
+                EXPECT_EQ(body.terminalGrid[i][j][k], corner || interior || farFace) << i << j << k;
             }
 
     EXPECT_TRUE(meshBody.IsPointInsideMesh(Ogre::Vector3(10, 10, 10)));
@@ -157,14 +164,22 @@ TEST_F(MeshBodyTest, CacheIsWrittenOnceAndReusedWhileTheTerminalSizeMatches)
         MeshBody first;
         Load(first, file, Definition("cube.mesh", size));
 
-        TiXmlDocument cache(cacheFile.c_str());
-        ASSERT_TRUE(cache.LoadFile());
+        XmlDocument cache;
+        std::string error;
+        ASSERT_EQ(LoadXmlFile(cacheFile, kMaxXmlFileBytes, cache, error), XmlFileProblem::None) << error;
         EXPECT_EQ(XmlGetString(&cache, "meshBodyCache.terminalSize"), size);
         EXPECT_EQ(XmlGetInt(&cache, "meshBodyCache.blueprint.width"), first.body->width);
         EXPECT_EQ(XmlGetInt(&cache, "meshBodyCache.blueprint.height"), first.body->height);
         EXPECT_EQ(XmlGetInt(&cache, "meshBodyCache.blueprint.depth"), first.body->depth);
         EXPECT_EQ(XmlGetString(&cache, "meshBodyCache.blueprint.terminalGrid"), OccupancyOf(*first.body));
-        EXPECT_EQ(ReadFile(cacheFile).rfind("<meshBodyCache>", 0), 0u);  // no XML declaration
+        // The layout every earlier cache was written in: no declaration, four spaces a level.
+        EXPECT_EQ(ReadFile(cacheFile), std::string("<meshBodyCache>\n    <terminalSize>") + size +
+                                           "</terminalSize>\n    <blueprint>\n        <width>" +
+                                           std::to_string(first.body->width) + "</width>\n        <height>" +
+                                           std::to_string(first.body->height) + "</height>\n        <depth>" +
+                                           std::to_string(first.body->depth) + "</depth>\n        <terminalGrid>" +
+                                           OccupancyOf(*first.body) + "</terminalGrid>\n    </blueprint>\n"
+                                           "</meshBodyCache>\n");
 
         MeshBody second;
         std::string printed = Load(second, file, Definition("cube.mesh", size));
@@ -190,8 +205,9 @@ TEST_F(MeshBodyTest, StaleOrUnreadableCacheIsRegeneratedAndRewritten)
         std::string printed = Load(meshBody, "stale.MB", Definition("cube.mesh", "5"));
         EXPECT_NE(printed.find("Generating blueprint"), std::string::npos) << stale;
         EXPECT_EQ(meshBody.body->width, 5);
-        TiXmlDocument cache("stale_cache.mbc");
-        ASSERT_TRUE(cache.LoadFile());
+        XmlDocument cache;
+        std::string error;
+        ASSERT_EQ(LoadXmlFile("stale_cache.mbc", kMaxXmlFileBytes, cache, error), XmlFileProblem::None) << error;
         EXPECT_EQ(XmlGetString(&cache, "meshBodyCache.terminalSize"), "5");
     }
 }
@@ -212,7 +228,7 @@ TEST_F(MeshBodyTest, MatchingButBrokenCachesRaiseTheirMessages)
         {head + "<width>5</width><height>5</height><depth>5</depth><terminalGrid>0</terminalGrid></blueprint>"
                 "</meshBodyCache>",
          "Error connecting 3D mesh to physics blueprint. Cache file may be corrupt! Try deleting it (it's the "
-         "_cache.mbc file in your working directory)."},
+         "_cache.mbc file in your working directory). Cache file: \"broken_cache.mbc\""},
         {head + "<width>5</width><height>1</height><depth>5</depth><terminalGrid>1</terminalGrid></blueprint>"
                 "</meshBodyCache>",
          "Mesh body \"broken_cache.mbc\": the lattice has 1 node(s) along the y axis, at least 2 are needed (a flat "
@@ -415,5 +431,180 @@ TEST_F(MeshBodyTest, ReloadHealsFracturesAndPutsTerminalsAtRest)
     {
         Physics::Vector3 expected = first + Physics::Vector3(t.restPosition.z, t.restPosition.y, -t.restPosition.x);
         EXPECT_NEAR((t.position - expected).Length(), 0.0, 1e-4);
+    }
+}
+
+TEST_F(MeshBodyTest, HostileCachesAreRefusedByNameOrRegeneratedAndNeverChanged)
+{
+    std::string nested;
+    for (int n = 0; n < 40000; ++n)
+        nested += "<a>";
+    const std::string head = "<meshBodyCache><terminalSize>5</terminalSize><blueprint>";
+    auto blueprint = [&](const std::string& w, const std::string& h, const std::string& d, const std::string& grid) {
+        return head + "<width>" + w + "</width><height>" + h + "</height><depth>" + d + "</depth><terminalGrid>" +
+               grid + "</terminalGrid></blueprint></meshBodyCache>";
+    };
+    struct Case
+    {
+        const char* what;
+        std::string cache;
+        std::string message;  // empty: the blueprint is generated instead
+    };
+    const Case cases[] = {
+        {"character cut off at the end", head + "<width>5</width><terminalGrid>1\xE2\x82", ""},
+        {"nested 40000 deep", nested, ""},
+        // Exactly at the cell limit: built, but its one terminal leaves the other vertices unbound.
+        {"lattice at the cell limit", blueprint("1000", "1000", "2", "1"),
+         std::string(MeshBindingErrorText) + " Cache file: \"hostile_cache.mbc\""},
+        {"lattice over the cell limit", blueprint("2000", "2000", "2000", "1"),
+         "Mesh body \"hostile_cache.mbc\": meshBodyCache.blueprint gives a lattice of 2000 x 2000 x 2000 cells, more "
+         "than the limit of 2000000; use a larger terminal size"},
+        {"counts that wrap", blueprint("4294967298", "4294967298", "2", "1"),
+         "Mesh body \"hostile_cache.mbc\": meshBodyCache.blueprint gives a lattice of 2147483647 x 2147483647 x 2 "
+         "cells, more than the limit of 2000000; use a larger terminal size"},
+        {"more terminals than the process may hold", blueprint("101", "100", "25", std::string(252500, '1')),
+         "Mesh body \"hostile_cache.mbc\": meshBodyCache.blueprint.terminalGrid holds 252500 terminals; with the " +
+             std::to_string(TerminalsInUse()) + " of the bodies already loaded that is more than the limit of 250000 "
+             "terminals in all"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::ofstream("hostile_cache.mbc", std::ios::binary) << c.cache;
+        MeshBody meshBody;
+        std::string printed;
+        std::string message = "(no exception)";
+        try
+        {
+            printed = Load(meshBody, "hostile.MB", Definition("cube.mesh", "5"));
+        }
+        catch (const PhysicsException& e)
+        {
+            message = e.what();
+        }
+        if (c.message.empty())
+        {
+            EXPECT_EQ(message, "(no exception)");
+            EXPECT_NE(printed.find("VIZEDADU: Not using the cache file \"hostile_cache.mbc\": Error="),
+                      std::string::npos)
+                << printed;
+            EXPECT_NE(printed.find("Generating blueprint"), std::string::npos);
+            ASSERT_NE(meshBody.body, nullptr);
+            EXPECT_EQ(meshBody.body->width, 5);
+            // Replaced by the generated blueprint, as any unreadable cache is.
+            EXPECT_EQ(ReadFile("hostile_cache.mbc").rfind("<meshBodyCache>\n    <terminalSize>5</terminalSize>", 0), 0u);
+        }
+        else
+        {
+            EXPECT_EQ(message, c.message);
+            // Refused, with no fallback: the user's file stays as it was.
+            EXPECT_EQ(ReadFile("hostile_cache.mbc"), c.cache);
+        }
+    }
+}
+
+TEST_F(MeshBodyTest, AFolderInTheCachesPlaceIsReportedAndTheBlueprintGenerated)
+{
+    ASSERT_EQ(mkdir("folder_cache.mbc", 0755), 0);
+    MeshBody meshBody;
+    // Asked to write the cache too: the write fails quietly, as any unwritable cache does.
+    std::string printed = Load(meshBody, "folder.MB", Definition("cube.mesh", "5"));
+    EXPECT_NE(printed.find("VIZEDADU: Not using the cache file \"folder_cache.mbc\": 'folder_cache.mbc' is a folder, "
+                           "not an XML file\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("Generating blueprint"), std::string::npos);
+    EXPECT_EQ(meshBody.body->width, 5);
+    struct stat status;
+    ASSERT_EQ(stat("folder_cache.mbc", &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+}
+
+TEST_F(MeshBodyTest, DefinitionsAskingForTooLargeALatticeAreRefusedBeforeGenerating)
+{
+    struct Case
+    {
+        const char* terminalSize;
+        std::string message;
+    };
+    const Case cases[] = {
+        // 335 x 168 x 101 cells: refused before any cell is allocated or tested.
+        {"0.3", "Mesh body \"huge.MB\": meshBody.terminalSize gives a lattice of 335 x 168 x 101 cells, more than the "
+                "limit of 2000000; use a larger terminal size"},
+        {"1e-300", "Mesh body \"huge.MB\": meshBody.terminalSize gives a lattice of 2147483647 x 2147483647 x "
+                   "2147483647 cells, more than the limit of 2000000; use a larger terminal size"},
+        {"nan", "Mesh body file \"huge.MB\": terminalSize must be a positive number, not \"nan\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.terminalSize);
+        const std::string text = Definition("slab.mesh", c.terminalSize);
+        MeshBody meshBody;
+        try
+        {
+            std::string printed = Load(meshBody, "huge.MB", text);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const PhysicsException& e)
+        {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_EQ(meshBody.body, nullptr);
+        EXPECT_FALSE(std::ifstream("huge_cache.mbc").good());
+    }
+}
+
+TEST_F(MeshBodyTest, AGeneratedLatticeOfMoreTerminalsThanTheProcessMayHoldIsNotBuilt)
+{
+    // 68 x 68 x 68 nodes inside a closed cube: about 300,000 terminals.
+    MeshBody meshBody;
+    const int64_t before = TerminalsInUse();
+    try
+    {
+        Load(meshBody, "dense.MB", Definition("cube.mesh", "0.3"));
+        FAIL() << "no exception";
+    }
+    catch (const PhysicsException& e)
+    {
+        EXPECT_EQ(std::string(e.what()).rfind("Mesh body \"dense.MB\": the lattice generated at meshBody.terminalSize "
+                                              "holds ",
+                                              0),
+                  0u)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("more than the limit of 250000 terminals in all"), std::string::npos);
+    }
+    EXPECT_TRUE(meshBody.body->terminals.empty());
+    EXPECT_EQ(TerminalsInUse(), before);
+    EXPECT_FALSE(std::ifstream("dense_cache.mbc").good());
+}
+
+TEST_F(MeshBodyTest, TerminalsCountAgainstTheLimitWhileTheirBodyLives)
+{
+    const int64_t before = TerminalsInUse();
+    size_t terminals = 0;
+    {
+        MeshBody meshBody;
+        Load(meshBody, "counted.MB", Definition("cube.mesh", "5"));
+        terminals = meshBody.body->terminals.size();
+        EXPECT_EQ(TerminalsInUse(), before + int64_t(terminals));
+        // Replacing the body gives the old one's terminals back.
+        meshBody.LoadBlueprintFromCache(Physics::Vector3(0, 0, 0), 1, 0, 0, 0, 2, 2, 2, "10000001");
+        EXPECT_EQ(TerminalsInUse(), before + 2);
+    }
+    EXPECT_GT(terminals, 0u);
+    EXPECT_EQ(TerminalsInUse(), before);
+}
+
+TEST_F(MeshBodyTest, AMissingValueOfADefinitionNamesTheFile)
+{
+    MeshBody meshBody;
+    try
+    {
+        Load(meshBody, "nosize.MB", "<meshBody><mesh>cube.mesh</mesh><neighborhoodWidth>2</neighborhoodWidth></meshBody>");
+        FAIL() << "no exception";
+    }
+    catch (const PhysicsException& e)
+    {
+        EXPECT_STREQ(e.what(), "Mesh body file \"nosize.MB\": Could not find node:  meshBody.terminalSize");
     }
 }

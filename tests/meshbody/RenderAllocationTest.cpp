@@ -18,6 +18,10 @@ std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 }
 
+// The address checker supplies its own operator new to watch every allocation, and a
+// replacement here would take its place; the sanitizer build keeps the checker's and skips
+// the tests that count.
+#ifndef GHOULFALL_SANITIZE
 void* operator new(std::size_t size)
 {
     if (counting)
@@ -36,9 +40,13 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#endif
 
 TEST(RenderAllocation, EveryModeRedrawsWithoutAllocating)
 {
+#ifdef GHOULFALL_SANITIZE
+    GTEST_SKIP() << "counts allocations through a replaced operator new";
+#endif
     BuildTestMesh("alloc box.mesh", {BoxSubMesh({0, 0, 0}, {30, 20, 20})});
     for (const char* extra : {"", "<fractureSettings restLengthMultMin=\"0.5\" restLengthMultMax=\"1.5\" angleDifMax=\"2\"/>"})
     {

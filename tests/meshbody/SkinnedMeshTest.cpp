@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -371,26 +372,42 @@ TEST(SkinnedMesh, RenderKeepsEdgeListNormalsOnTheMovedSurface)
     skin.dynamicMesh->prepareForShadowVolume();  // as once stencil shadows are on
     Ogre::EdgeData* edges = skin.dynamicMesh->getEdgeList(0);
     ASSERT_NE(edges, nullptr);
-    ASSERT_FALSE(edges->triangles.empty());
-    const Ogre::EdgeData::TriangleFaceNormalList atBuild = edges->triangleFaceNormals;
 
     for (Physics::Region& region : body->regions)
         region.translation += Physics::Vector3(30, -20, 50);
     renderer.Render();
-    const Ogre::EdgeData::TriangleFaceNormalList afterRender = edges->triangleFaceNormals;
 
-    // The renderer's own computation, from the positions that were uploaded.
-    Ogre::VertexData* data = skin.dynamicMesh->getSubMesh(0)->vertexData;
-    const Ogre::VertexElement* position = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
-    edges->updateFaceNormals(edges->edgeGroups[0].vertexSet, data->vertexBufferBinding->getBuffer(position->getSource()));
-
-    size_t moved = 0;
-    for (size_t t = 0; t < afterRender.size(); ++t)
+    // The box (0, 0, 0) to (10, 10, 10) moved by (30, -20, 50): each face plane, as outward normal
+    // and plane constant (normal . p + d = 0 on the face), must carry exactly its two triangles.
+    struct Plane
     {
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(afterRender[t][c], edges->triangleFaceNormals[t][c], 1e-3) << "triangle " << t << " component " << c;
-        moved += (afterRender[t] - atBuild[t]).length() > 1.0f;
+        Ogre::Vector3 normal;
+        float d;
+        int triangles;
+    };
+    Plane planes[] = {
+        {Ogre::Vector3::UNIT_X, -40, 0}, {Ogre::Vector3::NEGATIVE_UNIT_X, 30, 0},
+        {Ogre::Vector3::UNIT_Y, 10, 0},  {Ogre::Vector3::NEGATIVE_UNIT_Y, -20, 0},
+        {Ogre::Vector3::UNIT_Z, -60, 0}, {Ogre::Vector3::NEGATIVE_UNIT_Z, 50, 0},
+    };
+    ASSERT_EQ(edges->triangleFaceNormals.size(), 12u);
+    for (size_t t = 0; t < edges->triangleFaceNormals.size(); ++t)
+    {
+        const Ogre::Vector4& f = edges->triangleFaceNormals[t];
+        // Only the direction and the side count, so the plane is compared normalised.
+        const Ogre::Vector3 n(f.x, f.y, f.z);
+        ASSERT_GT(n.length(), 0.0f) << "triangle " << t;
+        int matched = 0;
+        for (Plane& plane : planes)
+        {
+            if (n.normalisedCopy().dotProduct(plane.normal) > 0.9999f && std::abs(f.w / n.length() - plane.d) < 1e-3f)
+            {
+                ++plane.triangles;
+                ++matched;
+            }
+        }
+        EXPECT_EQ(matched, 1) << "triangle " << t << ": " << f;
     }
-    // Every face plane moved with the body.
-    EXPECT_EQ(moved, afterRender.size());
+    for (const Plane& plane : planes)
+        EXPECT_EQ(plane.triangles, 2) << plane.normal;
 }

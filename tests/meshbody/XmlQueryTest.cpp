@@ -2,25 +2,19 @@
 
 #include "PhysicsException.h"
 
-#include <gtest/gtest.h>
-#include <tinyxml.h>
+#include "XmlDocument.h"
 
+#include <gtest/gtest.h>
+
+#include <climits>
 #include <functional>
 
 namespace
 {
-TiXmlDocument Parse(const char* text)
+std::string Printed(XmlDocument& document)
 {
-    TiXmlDocument document;
-    document.Parse(text);
-    return document;
-}
-
-std::string Printed(TiXmlDocument& document)
-{
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    document.Accept(&printer);
+    tinyxml2::XMLPrinter printer(nullptr, true);
+    document.Print(&printer);
     return printer.CStr();
 }
 
@@ -40,7 +34,8 @@ std::string MessageOf(const std::function<void()>& call)
 
 TEST(XmlQuery, ReadsTextsByDottedPathTakingTheFirstMatchingChild)
 {
-    TiXmlDocument document = Parse(
+    XmlDocument document;
+    ParseXmlText(document,
         "<meshBody><terminalSize>12</terminalSize><terminalSize>99</terminalSize>"
         "<commented><!--note-->7</commented><count>12abc</count><word>abc</word>"
         "<inner><mesh>cow.mesh</mesh></inner></meshBody>");
@@ -56,8 +51,9 @@ TEST(XmlQuery, ReadsTextsByDottedPathTakingTheFirstMatchingChild)
 
 TEST(XmlQuery, FindNodeWalksValuesOfAnyKindAndReportsMissingPathsAsNull)
 {
-    TiXmlDocument document = Parse("<a><b>text</b><c/></a>");
-    TiXmlNode* b = XmlFindNode(&document, "a.b");
+    XmlDocument document;
+    ParseXmlText(document, "<a><b>text</b><c/></a>");
+    tinyxml2::XMLNode* b = XmlFindNode(&document, "a.b");
     ASSERT_NE(b, nullptr);
     EXPECT_STREQ(b->Value(), "b");
     EXPECT_EQ(XmlFindNode(&document, ""), &document);
@@ -71,7 +67,8 @@ TEST(XmlQuery, FindNodeWalksValuesOfAnyKindAndReportsMissingPathsAsNull)
 TEST(XmlQuery, FailuresRaiseTheirExactMessagesAndLeaveTheDocumentAlone)
 {
     const char* text = "<meshBody><mesh/><fractureSettings restLengthMultMin=\"0.5\"/></meshBody>";
-    TiXmlDocument document = Parse(text);
+    XmlDocument document;
+    ParseXmlText(document, text);
     std::string before = Printed(document);
     struct Case
     {
@@ -99,7 +96,7 @@ TEST(XmlQuery, FailuresRaiseTheirExactMessagesAndLeaveTheDocumentAlone)
 
 TEST(XmlQuery, SetStringCreatesThePathOnceAndReplacesTheTextAfterwards)
 {
-    TiXmlDocument document;
+    XmlDocument document;
     XmlSetString(&document, "a.b.c", "first");
     EXPECT_EQ(Printed(document), "<a><b><c>first</c></b></a>");
     XmlSetString(&document, "a.b.c", "second");
@@ -108,14 +105,15 @@ TEST(XmlQuery, SetStringCreatesThePathOnceAndReplacesTheTextAfterwards)
     EXPECT_EQ(Printed(document), "<a><b><c>second</c><d>x</d></b></a>");
 
     // An element whose first child is not text gets the text appended after it.
-    TiXmlDocument nested = Parse("<a><b><c/></b></a>");
+    XmlDocument nested;
+    ParseXmlText(nested, "<a><b><c/></b></a>");
     XmlSetString(&nested, "a.b", "t");
-    EXPECT_EQ(Printed(nested), "<a><b><c />t</b></a>");
+    EXPECT_EQ(Printed(nested), "<a><b><c/>t</b></a>");
 }
 
 TEST(XmlQuery, NumbersAreWrittenAsDecimalTextAndDoublesAsWholeNumbers)
 {
-    TiXmlDocument document;
+    XmlDocument document;
     struct Case
     {
         double value;
@@ -133,4 +131,31 @@ TEST(XmlQuery, NumbersAreWrittenAsDecimalTextAndDoublesAsWholeNumbers)
     EXPECT_EQ(XmlGetString(&document, "cache.count"), "-42");
     XmlSetInt(&document, "cache.count", 7);
     EXPECT_EQ(XmlGetInt(&document, "cache.count"), 7);
+}
+
+TEST(XmlQuery, IntegersBeyondTheRangeOfIntSaturateInsteadOfWrapping)
+{
+    // Wrapped, "4294967298" would read as 2 and pass a check for "at least 2".
+    const std::pair<const char*, int> cases[] = {
+        {"4294967298", INT_MAX}, {"99999999999999999999999", INT_MAX}, {"-4294967298", INT_MIN},
+        {"2147483647", INT_MAX}, {" -12x", -12},                      {"0x10", 0},
+    };
+    for (const auto& c : cases)
+    {
+        XmlDocument document;
+        XmlSetString(&document, "n", c.first);
+        EXPECT_EQ(XmlGetInt(&document, "n"), c.second) << c.first;
+    }
+}
+
+TEST(XmlQuery, TextValuesAreTrimmedAndInnerWhitespaceCollapsed)
+{
+    XmlDocument document;
+    ASSERT_TRUE(ParseXmlText(document, "<a>\n    <grid>\n      0101\n    </grid>\n    <name> two  words\t</name>\n"
+                                       "    <blank>   </blank>\n</a>"));
+    EXPECT_EQ(XmlGetString(&document, "a.grid"), "0101");
+    EXPECT_EQ(XmlGetString(&document, "a.name"), "two words");
+    // Whitespace alone is no text: the element counts as empty.
+    EXPECT_FALSE(XmlNodeExists(&document, "a.blank.   "));
+    EXPECT_THROW(XmlGetString(&document, "a.blank"), PhysicsException);
 }

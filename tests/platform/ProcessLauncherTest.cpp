@@ -1,5 +1,7 @@
 #include "ProcessLauncher.h"
 
+#include "ChildProcesses.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -38,6 +40,8 @@ class StartProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Programs an earlier test started must not count as this one's.
+        ReapChildren();
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         mOldCwd = cwd;
@@ -130,6 +134,8 @@ TEST_F(StartProgramTest, ReportsWhatCannotBeStarted)
     {
         EXPECT_FALSE(StartProgram(c.path)) << c.why;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A start that failed leaves no process behind; one that ran anyway would be reaped here and
+    // would have written its report by then.
+    EXPECT_EQ(ReapChildren(), 0);
     EXPECT_NE(access("report", F_OK), 0) << "the script ran although it should not have";
 }

@@ -16,6 +16,10 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// The address checker supplies its own operator new to watch every allocation, and a
+// replacement here would take its place; the sanitizer build keeps the checker's and skips
+// the tests that count.
+#ifndef GHOULFALL_SANITIZE
 // Every allocation of the test binary is counted; tests read the counter around a step.
 void* operator new(std::size_t size) {
     ++gAllocations;
@@ -27,6 +31,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 using Physics::Vector3;
 using Testbed::Body;
@@ -167,6 +172,9 @@ TEST(TestbedWorld, TwoRunsAreBitIdentical) {
 }
 
 TEST(TestbedWorld, StepAllocatesNothing) {
+#ifdef GHOULFALL_SANITIZE
+    GTEST_SKIP() << "counts allocations through a replaced operator new";
+#endif
     for (int w = 1; w <= 4; ++w) {
         auto body = MakeBody(6, 5, 4, w, [](int i, int j, int) { return !(i > 3 && j > 2); });
         auto other = MakeBody(2, 2, 2, w);

@@ -5,18 +5,20 @@
 #include "testbed/engine/Body.h"
 
 #include "HeadlessOgre.h"
+#include "LatticeLimits.h"
+#include "XmlDocument.h"
 
 #include <OgreEntity.h>
 #include <OgreException.h>
 #include <OgreSceneManager.h>
 
 #include <gtest/gtest.h>
-#include <tinyxml.h>
 
 #include <cmath>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -147,9 +149,22 @@ TEST_F(MeshBodyFile, AnUnusableFileIsReportedAndLeftAsItWas) {
         std::string error;
     };
     const std::string grid18 = "111111111111111111";
+    std::string nested;
+    for (int n = 0; n < 40000; ++n) nested += "<a>";
     const Case cases[] = {
         {"empty", "", ""},  // the parser's own description, filled in below
         {"unclosed", "<MeshBody><Mesh>x</Mesh>", ""},
+        // A character cut off at the end, and nesting deep enough to overflow a recursive parser.
+        {"cut off", BodyFile(kBoxMesh, "1", "1", "5").substr(0, 40) + "\xE2\x82", ""},
+        {"nested", nested, ""},
+        {"width wraps", BodyFile(kBoxMesh, "1", "1", "5", Blueprint("4294967298", "3", "2", grid18)),
+         "MeshBody.Blueprint holds 2147483647 x 3 x 2 cells, more than the limit of 2000000"},
+        {"filter width wraps", BodyFile(kBoxMesh, "4294967297", "1", "5"),
+         "MeshBody.Filter.Width is 2147483647, 1 to 11 expected"},
+        {"size NaN", BodyFile(kBoxMesh, "1", "1", "nan"), "MeshBody.TerminalSize 'nan' is not a positive finite number"},
+        {"too many terminals", BodyFile(kBoxMesh, "1", "1", "5", Blueprint("101", "100", "25", std::string(252500, '1'))),
+         "MeshBody.Blueprint.TerminalGrid holds 252500 terminals; with the " + std::to_string(TerminalsInUse()) +
+             " of the bodies already loaded that is more than the limit of 250000 terminals in all"},
         {"no mesh", "<MeshBody><Filter><Width>1</Width><Weights>1</Weights></Filter><TerminalSize>5</TerminalSize></MeshBody>",
          "MeshBody.Mesh is missing"},
         {"empty weights", BodyFile(kBoxMesh, "1", "", "5"), "MeshBody.Filter.Weights is missing"},
@@ -200,10 +215,9 @@ TEST_F(MeshBodyFile, AnUnusableFileIsReportedAndLeftAsItWas) {
     for (const Case& c : cases) {
         std::string error = c.error;
         if (error.empty()) {
-            TiXmlDocument parsed;
-            parsed.Parse(c.text.c_str());
-            ASSERT_TRUE(parsed.Error()) << c.name;
-            error = parsed.ErrorDesc();
+            XmlDocument parsed;
+            ASSERT_FALSE(ParseXmlText(parsed, c.text)) << c.name;
+            error = XmlErrorText(parsed);
         }
         const std::string file = std::string(c.name) + ".MB";
         WriteWholeFile(file, c.text);
@@ -223,7 +237,14 @@ TEST_F(MeshBodyFile, AnUnusableFileIsReportedAndLeftAsItWas) {
     std::string output;
     EXPECT_FALSE(Load(missingFile, "nowhere.MB", Physics::Vector3(0, 0, 0), true, output));
     EXPECT_EQ(output, "TESTBED: Loading .MB file \"nowhere.MB\"\nTESTBED: Could not load test file 'nowhere.MB'. "
-                      "Error='Failed to open file'. Exiting.\n");
+                      "Error='cannot open 'nowhere.MB': No such file or directory'. Exiting.\n");
+
+    // A folder in the file's place would otherwise be read as a file of any length.
+    ASSERT_EQ(mkdir("folder.MB", 0755), 0);
+    Testbed::MeshBody folder;
+    EXPECT_FALSE(Load(folder, "folder.MB", Physics::Vector3(0, 0, 0), true, output));
+    EXPECT_EQ(output, "TESTBED: Loading .MB file \"folder.MB\"\nTESTBED: Could not load test file 'folder.MB'. "
+                      "Error=''folder.MB' is a folder, not an XML file'. Exiting.\n");
 }
 
 TEST_F(MeshBodyFile, AMissingMeshRaisesTheRenderersExceptionAndWritesNothing) {

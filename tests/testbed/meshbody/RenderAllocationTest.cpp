@@ -18,6 +18,10 @@ std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 }  // namespace
 
+// The address checker supplies its own operator new to watch every allocation, and a
+// replacement here would take its place; the sanitizer build keeps the checker's and skips
+// the tests that count.
+#ifndef GHOULFALL_SANITIZE
 void* operator new(std::size_t size) {
     if (counting) ++allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -27,8 +31,12 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 TEST(TestbedRenderAllocation, EveryModeRedrawsWithoutAllocating) {
+#ifdef GHOULFALL_SANITIZE
+    GTEST_SKIP() << "counts allocations through a replaced operator new";
+#endif
     BuildTestMesh("tb alloc box.mesh", {BoxSubMesh({0, 0, 0}, {30, 20, 20})});
     std::ofstream("alloc.MB") << "<MeshBody><Mesh>tb alloc box.mesh</Mesh><Filter><Width>2</Width><Weights>1</Weights>"
                                  "</Filter><TerminalSize>5</TerminalSize></MeshBody>";

@@ -1,0 +1,89 @@
+#include "SoakChecks.h"
+
+#include "Body.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+namespace Soak
+{
+namespace
+{
+constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+
+void HashDouble(uint64_t& hash, double value)
+{
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (unsigned char b : bytes)
+    {
+        hash ^= b;
+        hash *= kFnvPrime;
+    }
+}
+
+bool Finite(const Physics::Vector3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+bool Inside(const Physics::Vector3& p, const Box& box)
+{
+    return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y &&
+           p.z >= box.min.z && p.z <= box.max.z;
+}
+} // namespace
+
+uint64_t HashPositions(const std::vector<Physics::Body*>& bodies)
+{
+    uint64_t hash = kFnvOffset;
+    for (const Physics::Body* body : bodies)
+        for (const Physics::Terminal& t : body->terminals)
+        {
+            HashDouble(hash, t.position.x);
+            HashDouble(hash, t.position.y);
+            HashDouble(hash, t.position.z);
+        }
+    return hash;
+}
+
+TerminalCheck CheckTerminals(const std::vector<Physics::Body*>& bodies, const Box& room)
+{
+    TerminalCheck check;
+    check.lowest.y = std::numeric_limits<double>::infinity();
+    for (const Physics::Body* body : bodies)
+        for (const Physics::Terminal& t : body->terminals)
+        {
+            ++check.terminals;
+            if (!Finite(t.position))
+            {
+                ++check.nonFinite;
+                continue;
+            }
+            if (!Inside(t.position, room) && check.outside++ == 0)
+                check.firstOutside = t.position;
+            if (t.position.y < check.lowest.y)
+                check.lowest = t.position;
+        }
+    return check;
+}
+
+long ResidentKilobytes()
+{
+    // statm's second field: resident pages.
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return -1;
+    long size = 0, resident = -1;
+    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2)
+        resident = -1;
+    std::fclose(f);
+    if (resident < 0)
+        return -1;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+} // namespace Soak
