@@ -1,6 +1,7 @@
 #include "scene/CDotScene.h"
 
 #include <cmath>
+#include <memory>
 
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
@@ -378,20 +379,22 @@ void CDotScene::processExtra(const tinyxml2::XMLElement* element)
             // the renderer with nothing to say which element asked for it.
             if (!a.Complete() || !FirstOfItsKind(e, FloorForce::kEntityName))
                 continue;
-            FloorForce* floor = new FloorForce(static_cast<double>(a.Number("y")));
+            // Each force is held until the target takes it: building its renderer objects may
+            // raise the renderer's exception (a mesh or material named but not provided).
+            std::unique_ptr<FloorForce> floor(new FloorForce(static_cast<double>(a.Number("y"))));
             floor->Initialize(mSceneMgr, a.Text("texture"));
-            mTarget->AddEnvironmentForce(floor);
+            mTarget->AddEnvironmentForce(floor.release());
         }
         else if (name == "roomForce")
         {
             RequiredAttributes a(e, {"mesh"}, {"x", "y", "z", "width", "height", "depth"});
             if (!a.Complete() || !FirstOfItsKind(e, RoomForce::kEntityName))
                 continue;
-            RoomForce* room = new RoomForce(a.Number("x"), a.Number("y"), a.Number("z"),
+            std::unique_ptr<RoomForce> room(new RoomForce(a.Number("x"), a.Number("y"), a.Number("z"),
                                             a.Number("width"), a.Number("height"),
-                                            a.Number("depth"));
+                                            a.Number("depth")));
             room->Initialize(mSceneMgr, a.Text("mesh"));
-            mTarget->AddEnvironmentForce(room);
+            mTarget->AddEnvironmentForce(room.release());
         }
         else if (name == "flyMovement")
         {
@@ -402,38 +405,38 @@ void CDotScene::processExtra(const tinyxml2::XMLElement* element)
             double size[3];
             if (!ReadBoard(e, true, size))
                 continue;
-            PachinkoPegs* pegs = new PachinkoPegs();
+            std::unique_ptr<PachinkoPegs> pegs(new PachinkoPegs());
             pegs->Initialize(mSceneMgr, size[0], size[1], size[2]);
-            mTarget->AddEnvironmentForce(pegs);
+            mTarget->AddEnvironmentForce(pegs.release());
         }
         else if (name == "pachinkoSlicers")
         {
             double size[3];
             if (!ReadBoard(e, false, size))
                 continue;
-            PachinkoSlicers* slicers = new PachinkoSlicers();
+            std::unique_ptr<PachinkoSlicers> slicers(new PachinkoSlicers());
             slicers->Initialize(mTarget->GetDemo(), mSceneMgr, size[0], size[1], size[2]);
-            mTarget->AddEnvironmentForce(slicers);
+            mTarget->AddEnvironmentForce(slicers.release());
         }
         else if (name == "pushRay")
         {
-            PushRay* ray = new PushRay();
+            std::unique_ptr<PushRay> ray(new PushRay());
             ray->Initialize(mCamera, mSceneMgr, mTarget->GetInputHandler());
-            mTarget->AddEnvironmentForce(ray);
+            mTarget->AddEnvironmentForce(ray.release());
         }
         else if (name == "weaponRay")
         {
-            WeaponRay* ray = new WeaponRay();
+            std::unique_ptr<WeaponRay> ray(new WeaponRay());
             ray->Initialize(mCamera, mSceneMgr, mTarget->GetInputHandler());
-            mTarget->AddEnvironmentForce(ray);
+            mTarget->AddEnvironmentForce(ray.release());
         }
         else if (name == "dragForce")
         {
             if (!FirstOfItsKind(e, nullptr))
                 continue;
-            DragForce* drag = new DragForce();
+            std::unique_ptr<DragForce> drag(new DragForce());
             drag->Initialize(mTarget->GetWorld(), mCamera, mSceneMgr, mTarget->GetInputHandler());
-            mTarget->AddEnvironmentForce(drag);
+            mTarget->AddEnvironmentForce(drag.release());
         }
     }
 }

@@ -172,10 +172,14 @@ bool WriteMBFile(const std::string& fileName, const MBFileContents& contents, st
     XmlSetInt(&document, "MeshBody.Filter.Width", contents.filterWidth);
     XmlSetString(&document, "MeshBody.Filter.Weights", contents.filterWeightsText);
     XmlSetString(&document, "MeshBody.TerminalSize", FormatTerminalSize(contents.terminalSize));
-    XmlSetInt(&document, "MeshBody.Blueprint.Width", contents.width);
-    XmlSetInt(&document, "MeshBody.Blueprint.Height", contents.height);
-    XmlSetInt(&document, "MeshBody.Blueprint.Depth", contents.depth);
-    XmlSetString(&document, "MeshBody.Blueprint.TerminalGrid", contents.terminalGrid);
+    // Contents without a blueprint write a file without one, which the next load generates; an
+    // empty grid would read back as a broken blueprint instead.
+    if (contents.hasBlueprint) {
+        XmlSetInt(&document, "MeshBody.Blueprint.Width", contents.width);
+        XmlSetInt(&document, "MeshBody.Blueprint.Height", contents.height);
+        XmlSetInt(&document, "MeshBody.Blueprint.Depth", contents.depth);
+        XmlSetString(&document, "MeshBody.Blueprint.TerminalGrid", contents.terminalGrid);
+    }
 
     // The temporary file sits in the same directory, so the rename never crosses file systems
     // and replaces the old file in one step.

@@ -114,6 +114,7 @@ TEST(MBFileWrite, ReplacesTheFileKeepingItsPermissions) {
     contents.filterWidth = 2;
     contents.filterWeightsText = "1, 2";
     contents.terminalSize = 0.5;
+    contents.hasBlueprint = true;
     contents.width = 2, contents.height = 3, contents.depth = 2;
     contents.terminalGrid = "101010101010";
     std::string error;
@@ -138,4 +139,28 @@ TEST(MBFileWrite, ReplacesTheFileKeepingItsPermissions) {
     ASSERT_EQ(stat("kept.MB", &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_EQ(FilesStartingWith(".kept.MB"), std::vector<std::string>{});
+}
+
+TEST(MBFileWrite, ContentsWithoutABlueprintReadBackWithoutOne) {
+    Testbed::MBFileContents contents;
+    contents.mesh = "m.mesh";
+    contents.filterWidth = 2;
+    contents.filterWeightsText = "1,1";
+    contents.terminalSize = 6;
+    std::string error;
+    ASSERT_TRUE(Testbed::WriteMBFile("bare.MB", contents, error)) << error;
+
+    EXPECT_EQ(ReadWholeFile("bare.MB"),
+              "<MeshBody>\n"
+              "    <Mesh>m.mesh</Mesh>\n"
+              "    <Filter>\n"
+              "        <Width>2</Width>\n"
+              "        <Weights>1,1</Weights>\n"
+              "    </Filter>\n"
+              "    <TerminalSize>6</TerminalSize>\n"
+              "</MeshBody>\n");
+    Testbed::MBFileContents reread;
+    ASSERT_TRUE(Testbed::ReadMBFile("bare.MB", reread, error)) << error;
+    EXPECT_FALSE(reread.hasBlueprint);
+    EXPECT_EQ(reread.terminalSize, 6.0);
 }

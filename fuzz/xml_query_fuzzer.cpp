@@ -1,0 +1,118 @@
+// The dotted-path query on any document. The input's first line is one more path to try; the
+// rest is the document. Besides finding crashes, checks the relations between the readers and
+// the writers that the definition and cache files rely on.
+
+#include "PhysicsException.h"
+#include "XmlDocument.h"
+#include "XmlQuery.h"
+
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+void Check(bool condition, const char* what, const std::string& path)
+{
+    if (!condition)
+    {
+        fprintf(stderr, "xml query fuzzer: %s (path \"%s\")\n", what, path.c_str());
+        abort();
+    }
+}
+
+void ReadAll(XmlDocument& document, const std::string& path)
+{
+    tinyxml2::XMLNode* node = XmlFindNode(&document, path);
+    Check(XmlNodeExists(&document, path) == (node != nullptr), "XmlNodeExists disagrees with XmlFindNode", path);
+    try
+    {
+        const std::string text = XmlGetString(&document, path);
+        Check(node && node->FirstChild() && text == node->FirstChild()->Value(),
+              "XmlGetString is not the first child's value", path);
+        XmlGetInt(&document, path);
+        XmlGetDouble(&document, path);
+    }
+    catch (const PhysicsException&)
+    {
+        Check(!node || !node->FirstChild(), "XmlGetString raised for a node with a child", path);
+    }
+    try
+    {
+        XmlGetAttributeDouble(&document, path);
+    }
+    catch (const PhysicsException&)
+    {
+    }
+}
+
+void WriteAndReadBack(XmlDocument& document, const std::string& path, double number)
+{
+    XmlSetString(&document, path, "written");
+    tinyxml2::XMLNode* node = XmlFindNode(&document, path);
+    Check(node != nullptr, "XmlSetString left the path missing", path);
+    // Only a node whose first child is text has that text replaced; others get it appended.
+    if (node->FirstChild()->ToText())
+        Check(XmlGetString(&document, path) == "written", "XmlSetString did not read back", path);
+
+    XmlSetInt(&document, path, -12345);
+    if (XmlFindNode(&document, path)->FirstChild()->ToText())
+        Check(XmlGetInt(&document, path) == -12345, "XmlSetInt did not read back", path);
+
+    // Within 2^53 every whole number prints in full and reads back exactly.
+    if (std::isfinite(number) && std::fabs(number) < 9.0e15)
+    {
+        XmlSetDouble(&document, path, number);
+        if (XmlFindNode(&document, path)->FirstChild()->ToText())
+        {
+            const double back = XmlGetDouble(&document, path);
+            Check(back == std::nearbyint(number), "XmlSetDouble did not read back as the nearest whole number", path);
+        }
+    }
+    else
+    {
+        XmlSetDouble(&document, path, number);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t newline = input.find('\n');
+    std::string extraPath = newline == std::string::npos ? input : input.substr(0, newline);
+    // The programs' paths are C string literals: a path never holds a NUL (element names made
+    // from it would end there).
+    extraPath = extraPath.substr(0, extraPath.find('\0'));
+    const std::string text = newline == std::string::npos ? "" : input.substr(newline + 1);
+    double number = 0.0;
+    if (size >= sizeof(number))
+        memcpy(&number, data + size - sizeof(number), sizeof(number));
+
+    XmlDocument document;
+    ParseXmlText(document, text);
+    const std::string paths[] = {
+        extraPath,
+        "",
+        "meshBody.mesh",
+        "meshBody.terminalSize",
+        "meshBody.fractureSettings.angleDifMax",
+        "meshBodyCache.blueprint.terminalGrid",
+        "MeshBody.Filter.Weights",
+        ".meshBody",
+        "meshBody.",
+        "a..b",
+    };
+    for (const std::string& path : paths)
+        ReadAll(document, path);
+    for (const std::string& path : {extraPath, std::string("meshBody.terminalSize"), std::string("a..b")})
+        WriteAndReadBack(document, path, number);
+    // What the writers built must still print.
+    XmlDocumentText(document);
+    return 0;
+}
