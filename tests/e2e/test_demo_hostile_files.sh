@@ -31,8 +31,11 @@ e2e_start GhoulfallDemo
 e2e_wait_line "Start time" 180
 e2e_wait_window
 e2e_focus
-sleep 3
+# A screenshot is written by the frame loop: the scene is built and frames are being drawn.
+e2e_key Print
+e2e_wait_file screenshot_1.png
 e2e_running || e2e_fail "the demo ended on its own"
+e2e_assert_not_uniform "$E2E_DIR/screenshot_1.png" 0.02
 
 log="$E2E_DIR/log.txt"
 e2e_assert_line "[dotSceneLoader] Error: <skybox> at line $sky_line has distance=\"nan\", which is not a finite number; the element is skipped" "$log"
