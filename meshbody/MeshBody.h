@@ -11,6 +11,7 @@
 #include <OgreVector.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Ogre
@@ -47,9 +48,13 @@ public:
     // lattice's first cell, heals every fracture and clears the tear tint.
     void Reload(Physics::Vector3 position, Ogre::Quaternion orientation);
 
-    // Blueprint sources; each replaces body with a newly built one.
+    // Blueprint sources; each replaces body with a newly built one. GenerateBlueprint tries each
+    // ray only against the triangles near its line; GenerateBlueprintByAllTriangles, the
+    // reference it must agree with cell for cell, against every triangle (cells x triangles).
     void GenerateBlueprint(Physics::Vector3 position, int neighborhoodWidth, double restLengthMultMin,
                            double restLengthMultMax, double angleDifMax, double terminalSize);
+    void GenerateBlueprintByAllTriangles(Physics::Vector3 position, int neighborhoodWidth, double restLengthMultMin,
+                                         double restLengthMultMax, double angleDifMax, double terminalSize);
     void LoadBlueprintFromCache(Physics::Vector3 position, int neighborhoodWidth, double restLengthMultMin,
                                 double restLengthMultMax, double angleDifMax, int width, int height, int depth,
                                 std::string occupancy);
@@ -69,6 +74,10 @@ public:
     bool rendered;
 
 private:
+    // Generation with the given inside test of a node (a point in mesh space).
+    void GenerateBlueprintWith(Physics::Vector3 position, int neighborhoodWidth, double restLengthMultMin,
+                               double restLengthMultMax, double angleDifMax, double terminalSize,
+                               const std::function<bool(const Ogre::Vector3&)>& isInside);
     // Cells of the body's occupancy grid marked occupied: the terminals Build will create.
     int64_t CountOccupiedCells() const;
     // Builds body and counts its terminals against the limit of the process.

@@ -4,6 +4,7 @@
 #include "MeshBody.h"
 
 #include "BlueprintCache.h"
+#include "InsideTest.h"
 #include "LatticeBinding.h"
 #include "MeshRendererBase.h"
 #include "LatticeLimits.h"
@@ -30,8 +31,39 @@ void MeshBody::CreateBody(Physics::Vector3 at, int neighborhoodWidth, double res
     body->angleDifMax = angleDifMax;
 }
 
+namespace
+{
+// The two slanted rays of the inside test, the second slightly beside the first, so that neither
+// a lattice-aligned mesh edge nor one unlucky ray decides alone.
+const Ogre::Vector3 FirstRay(0.1f, 0.1f, 1.0f);
+const Ogre::Vector3 SecondRayOffset(0.01f, 0, 0);
+const Ogre::Vector3 SecondRay(0.1f, -0.1f, 1.0f);
+
+Physics::FloatVector3 ToFloatVector(const Ogre::Vector3& v)
+{
+    return Physics::FloatVector3(v.x, v.y, v.z);
+}
+}
+
 void MeshBody::GenerateBlueprint(Physics::Vector3 at, int neighborhoodWidth, double restLengthMultMin,
                                  double restLengthMultMax, double angleDifMax, double size)
+{
+    InsideTest inside(renderer->skin.TriangleCorners(), ToFloatVector(FirstRay), ToFloatVector(SecondRayOffset),
+                      ToFloatVector(SecondRay));
+    GenerateBlueprintWith(at, neighborhoodWidth, restLengthMultMin, restLengthMultMax, angleDifMax, size,
+                          [&inside](const Ogre::Vector3& node) { return inside.Contains(ToFloatVector(node)); });
+}
+
+void MeshBody::GenerateBlueprintByAllTriangles(Physics::Vector3 at, int neighborhoodWidth, double restLengthMultMin,
+                                               double restLengthMultMax, double angleDifMax, double size)
+{
+    GenerateBlueprintWith(at, neighborhoodWidth, restLengthMultMin, restLengthMultMax, angleDifMax, size,
+                          [this](const Ogre::Vector3& node) { return IsPointInsideMesh(node); });
+}
+
+void MeshBody::GenerateBlueprintWith(Physics::Vector3 at, int neighborhoodWidth, double restLengthMultMin,
+                                     double restLengthMultMax, double angleDifMax, double size,
+                                     const std::function<bool(const Ogre::Vector3&)>& isInside)
 {
     MeshBox box = GetMeshBox(renderer->skin.sourceMesh);
     int width = LatticeNodeCount(box.size.x, size);
@@ -61,7 +93,7 @@ void MeshBody::GenerateBlueprint(Physics::Vector3 at, int neighborhoodWidth, dou
                 int index = (i * height + j) * depth + k;
                 Ogre::Vector3 node(float(box.minimum.x + i * spacing.x), float(box.minimum.y + j * spacing.y),
                                    float(box.minimum.z + k * spacing.z));
-                if (IsPointInsideMesh(node))
+                if (isInside(node))
                     body->terminalGrid[i][j][k] = true;
                 if (index % 100 == 0)
                 {
@@ -138,9 +170,7 @@ void MeshBody::WriteBlueprintCache(std::string cacheFileName)
 
 bool MeshBody::IsPointInsideMesh(Ogre::Vector3 point)
 {
-    // Two slanted rays, the second slightly beside the first, so that neither a lattice-aligned
-    // mesh edge nor one unlucky ray decides alone.
-    int first = renderer->skin.CountRayCrossings(point, Ogre::Vector3(0.1f, 0.1f, 1.0f));
-    int second = renderer->skin.CountRayCrossings(point + Ogre::Vector3(0.01f, 0, 0), Ogre::Vector3(0.1f, -0.1f, 1.0f));
+    int first = renderer->skin.CountRayCrossings(point, FirstRay);
+    int second = renderer->skin.CountRayCrossings(point + SecondRayOffset, SecondRay);
     return first % 2 == 1 && second % 2 == 1;
 }

@@ -265,6 +265,16 @@ int SkinnedMesh::CountRayCrossings(Ogre::Vector3 rayOrigin, Ogre::Vector3 rayDir
                                Physics::FloatVector3(rayDirection.x, rayDirection.y, rayDirection.z));
 }
 
+std::vector<Physics::FloatVector3> SkinnedMesh::TriangleCorners()
+{
+    std::vector<Physics::FloatVector3> corners;
+    corners.reserve(3 * triangles.size());
+    for (const SkinTriangle& triangle : triangles)
+        for (int n = 0; n < 3; ++n)
+            corners.emplace_back(Corner(triangle, n).position);
+    return corners;
+}
+
 void SkinnedMesh::BindVerticesToNearestTerminals(Physics::Body* body)
 {
     MeshBox box = GetMeshBox(sourceMesh);

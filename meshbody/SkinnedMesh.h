@@ -1,6 +1,7 @@
 #pragma once
 // A writable copy of a render mesh whose vertices follow the terminals of a physics body.
 
+#include "Geometry.h"
 #include "Vector3.h"
 
 #include <OgreMesh.h>
@@ -70,6 +71,8 @@ struct SkinnedMesh
     void RefreshEdgeFaceNormals();
     // Number of distinct points where the ray meets the mesh's triangles, either face.
     int CountRayCrossings(Ogre::Vector3 origin, Ogre::Vector3 direction);
+    // Three corners per triangle, in triangle order, as the vertices now lie.
+    std::vector<Physics::FloatVector3> TriangleCorners();
 
     // Vertex n of the triangle.
     SkinVertex& Corner(const SkinTriangle& triangle, int n) { return vertices[triangle.vertexOffset + triangle.indices[n]]; }

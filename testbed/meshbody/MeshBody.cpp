@@ -4,6 +4,7 @@
 
 #include "testbed/engine/Body.h"
 
+#include "InsideTest.h"
 #include "LatticeLimits.h"
 #include "LatticeView.h"
 #include "PhysicsException.h"
@@ -158,7 +159,33 @@ void MeshBody::CreateBodyFromBlueprint(int32_t filterWidth, const std::vector<do
     BuildWithinTerminalLimit("MeshBody.Blueprint.TerminalGrid");
 }
 
+namespace {
+// The inside test's rays: along +y from the node, and along +z from beside it, shifted so that a
+// node on a mesh edge is not decided by that edge alone.
+const Ogre::Vector3 FirstRay(0, 1, 0);
+const Ogre::Vector3 SecondRayOffset(0.01f, 0, 0);
+const Ogre::Vector3 SecondRay(0, 0, 1);
+
+Physics::FloatVector3 ToFloatVector(const Ogre::Vector3& v) { return Physics::FloatVector3(v.x, v.y, v.z); }
+}  // namespace
+
 void MeshBody::GenerateBlueprint(int32_t filterWidth, const std::vector<double>& filterWeights, double size) {
+    InsideTest inside(meshRenderer.TriangleCorners(), ToFloatVector(FirstRay), ToFloatVector(SecondRayOffset),
+                      ToFloatVector(SecondRay));
+    GenerateBlueprintWith(filterWidth, filterWeights, size,
+                          [&inside](const Ogre::Vector3& node) { return inside.Contains(ToFloatVector(node)); });
+}
+
+void MeshBody::GenerateBlueprintByAllTriangles(int32_t filterWidth, const std::vector<double>& filterWeights,
+                                               double size) {
+    GenerateBlueprintWith(filterWidth, filterWeights, size, [this](const Ogre::Vector3& node) {
+        return meshRenderer.CountRayCrossings(node, FirstRay) % 2 == 1 &&
+               meshRenderer.CountRayCrossings(node + SecondRayOffset, SecondRay) % 2 == 1;
+    });
+}
+
+void MeshBody::GenerateBlueprintWith(int32_t filterWidth, const std::vector<double>& filterWeights, double size,
+                                     const std::function<bool(const Ogre::Vector3&)>& isInside) {
     const Ogre::MeshPtr& mesh = meshRenderer.sourceMesh;
     const Physics::Vector3 extent = MeshExtent(mesh);
     double counts[3];
@@ -178,17 +205,13 @@ void MeshBody::GenerateBlueprint(int32_t filterWidth, const std::vector<double>&
                           NearestCell(double(vertex.loadedPosition[1]) - minimum.y, spacing.y, height),
                           NearestCell(double(vertex.loadedPosition[2]) - minimum.z, spacing.z, depth), true);
 
-    // A cell is inside when a ray along +y from its node and one along +z from beside it both
-    // cross the mesh an odd number of times; the second ray is shifted so that a node on a
-    // mesh edge is not decided by that edge alone.
+    // A cell is inside when both rays of the inside test cross the mesh an odd number of times.
     const float sx = float(spacing.x), sy = float(spacing.y), sz = float(spacing.z);
     for (int32_t i = 0; i < width; ++i)
         for (int32_t j = 0; j < height; ++j)
             for (int32_t k = 0; k < depth; ++k) {
                 const Ogre::Vector3 node(minimum.x + float(i) * sx, minimum.y + float(j) * sy, minimum.z + float(k) * sz);
-                if (meshRenderer.CountRayCrossings(node, Ogre::Vector3(0, 1, 0)) % 2 == 1 &&
-                    meshRenderer.CountRayCrossings(node + Ogre::Vector3(0.01f, 0, 0), Ogre::Vector3(0, 0, 1)) % 2 == 1)
-                    body->SetOccupied(i, j, k, true);
+                if (isInside(node)) body->SetOccupied(i, j, k, true);
             }
     BuildWithinTerminalLimit(GeneratedLatticeName(mesh, size));
 }

@@ -11,6 +11,7 @@
 #include "Vector3.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
     // where a mesh vertex falls and where the cell lies inside the mesh. Raises PhysicsException
     // for a lattice that CheckLatticeSize refuses.
     void GenerateBlueprint(int32_t filterWidth, const std::vector<double>& filterWeights, double terminalSize);
+    // The same blueprint, each ray tried against every triangle (cells x triangles): the
+    // reference GenerateBlueprint, which tries only the triangles near each ray, must match.
+    void GenerateBlueprintByAllTriangles(int32_t filterWidth, const std::vector<double>& filterWeights,
+                                         double terminalSize);
     // Writes the body file with the current blueprint; false (reported on the console) when the
     // file cannot be written, which leaves the old file as it was.
     bool SaveMBFile(const std::string& fileName);
@@ -75,6 +80,9 @@ public:
     std::string filterWeightsText;
 
 private:
+    // Generation with the given inside test of a node (a point in mesh space).
+    void GenerateBlueprintWith(int32_t filterWidth, const std::vector<double>& filterWeights, double terminalSize,
+                               const std::function<bool(const Ogre::Vector3&)>& isInside);
     // Creates the body over the mesh's box with the given cell counts, all cells empty.
     void CreateEmptyBody(int32_t filterWidth, const std::vector<double>& filterWeights, int32_t width, int32_t height,
                          int32_t depth, const Physics::Vector3& spacing);

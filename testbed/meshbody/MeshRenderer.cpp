@@ -194,4 +194,11 @@ int MeshRenderer::CountRayCrossings(Ogre::Vector3 origin, Ogre::Vector3 directio
                                Physics::FloatVector3(direction.x, direction.y, direction.z));
 }
 
+std::vector<Physics::FloatVector3> MeshRenderer::TriangleCorners() const {
+    std::vector<Physics::FloatVector3> corners;
+    corners.reserve(triangles.size());
+    for (uint32_t vertex : triangles) corners.emplace_back(bindings[vertex].loadedPosition);
+    return corners;
+}
+
 }  // namespace Testbed

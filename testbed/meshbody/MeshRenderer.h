@@ -2,6 +2,7 @@
 // The testbed's mesh renderer: a dynamic copy of a render mesh whose every vertex moves rigidly
 // with the region of the terminal nearest to it. No blending between terminals, no colour.
 
+#include "Geometry.h"
 #include "Vector3.h"
 
 #include <OgreMesh.h>
@@ -63,6 +64,8 @@ public:
     void Render();
     // Number of distinct points where the ray (mesh space) meets the mesh as loaded.
     int CountRayCrossings(Ogre::Vector3 origin, Ogre::Vector3 direction) const;
+    // Three corners per triangle, in triangle order, at their loaded positions.
+    std::vector<Physics::FloatVector3> TriangleCorners() const;
 
     Ogre::MeshPtr sourceMesh;
     std::string entityName;
