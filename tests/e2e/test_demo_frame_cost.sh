@@ -30,10 +30,10 @@ awk -v f="$frames" -v s="$seconds" -v p="$physics" -v b="$bodies" -v r="$renderi
     'BEGIN { exit !(f * (p + b + r) <= s * 1000 * 1.001) }' ||
     e2e_fail "the parts of a frame add up to more than the window: $frames x ($physics + $bodies + $rendering) ms > $seconds s"
 
-# By now the panel shows figures: text on the second line of the statistics panel, bottom left.
+# By now the panel shows figures: text right of the frame rate, bottom left.
 e2e_key Print
 e2e_wait_file screenshot_1.png
-e2e_assert_not_uniform "$E2E_DIR/screenshot_1.png" 0.05 370x15+18+572
+e2e_assert_not_uniform "$E2E_DIR/screenshot_1.png" 0.05 380x15+150+570
 
 # Once per ten seconds, not once per second: the second line comes about ten seconds after the
 # first, and no other in between.
