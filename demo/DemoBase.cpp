@@ -3,6 +3,7 @@
 #include "MeshBody.h"
 #include "PrecisionConversions.h"
 #include "ProcessLauncher.h"
+#include "frame/FramePhaseTimer.h"
 #include "frame/ProgramStartup.h"
 #include "input/DemoFrameListener.h"
 #include "scene/CDotScene.h"
@@ -144,15 +145,23 @@ bool DemoBase::Tick()
 
 void DemoBase::Update()
 {
-    mWorld.Update();
+    {
+        FramePhaseTimer physics(&mFrameCost, FramePhase::Physics);
+        mWorld.Update();
+    }
+    FramePhaseTimer meshBodies(&mFrameCost, FramePhase::MeshBodies);
     for (MeshBody* meshBody : mMeshBodies)
         meshBody->Update();
 }
 
 bool DemoBase::ProcessFrame()
 {
-    for (MeshBody* meshBody : mMeshBodies)
-        meshBody->Render();
+    {
+        // Vertices from the regions, torn faces, gore, and the buffer uploads.
+        FramePhaseTimer meshBodies(&mFrameCost, FramePhase::MeshBodies);
+        for (MeshBody* meshBody : mMeshBodies)
+            meshBody->Render();
+    }
     if (mGui.system)
         PulseGuiSystem(mGui, mRoot->getTimer());
     return true;

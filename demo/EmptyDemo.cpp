@@ -41,7 +41,12 @@ void EmptyDemo::CreateScene()
         instructions->show();
     LoadSceneFile("ghoulfall.pscene");
     SetMeshBodyRenderingMode(Mesh);
-    for (Physics::Body* body : mWorld.bodies)
+    SetSceneBodySwitches(mWorld);
+}
+
+void EmptyDemo::SetSceneBodySwitches(Physics::World& world)
+{
+    for (Physics::Body* body : world.bodies)
     {
         body->collisionsEnabled = true;
         body->surfaceCollisions = true;

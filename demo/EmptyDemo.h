@@ -12,4 +12,8 @@ public:
     bool ProcessFrame() override;
     // The frame's scene, the instructions overlay, the scene file, then every body set to collide.
     void CreateScene() override;
+
+    // What the demo sets on every body of its scene once it is loaded: collisions between all
+    // terminals, surface terminals included, and the averaged-gradient solve.
+    static void SetSceneBodySwitches(Physics::World& world);
 };

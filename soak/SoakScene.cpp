@@ -1,6 +1,7 @@
 #include "SoakScene.h"
 
 #include "DemoBase.h"
+#include "EmptyDemo.h"
 #include "StandInTextureManager.h"
 
 #include <OgreCamera.h>
@@ -93,9 +94,19 @@ void SoakScene::Load(const std::string& sceneFile)
     mDemo->LoadSceneFile(sceneFile);
 }
 
+void SoakScene::SetDemoBodySwitches()
+{
+    EmptyDemo::SetSceneBodySwitches(mDemo->mWorld);
+}
+
 void SoakScene::Step()
 {
     mDemo->Update();
+}
+
+void SoakScene::StepWorld()
+{
+    mDemo->mWorld.Update();
 }
 
 const std::vector<Physics::Body*>& SoakScene::Bodies() const

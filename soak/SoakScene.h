@@ -39,9 +39,14 @@ public:
 
     // Builds the scene file through the demo frame. Raises the loader's exceptions.
     void Load(const std::string& sceneFile);
+    // Sets on every body what the demo program sets once its scene is loaded (terminal
+    // collisions on), so that the steps cost what they cost in the demo.
+    void SetDemoBodySwitches();
 
     // One simulation step of the demo's loop turn: the world step, then every mesh body's update.
     void Step();
+    // The world step alone: forces, collisions, shape matching and fracture of every body.
+    void StepWorld();
 
     const std::vector<Physics::Body*>& Bodies() const;
     // The world bounds of the scene's entity "Room"; false when the scene has none.

@@ -30,7 +30,10 @@ const char* const TestbedApplication::kShadowTechniqueNames[kShadowTechniqueCoun
 const Ogre::ShadowTechnique TestbedApplication::kShadowTechniques[kShadowTechniqueCount] = {
     Ogre::SHADOWTYPE_NONE, Ogre::SHADOWTYPE_TEXTURE_ADDITIVE, Ogre::SHADOWTYPE_TEXTURE_MODULATIVE};
 
-TestbedApplication::TestbedApplication() : mScene(std::make_unique<TestbedScene>()) {}
+TestbedApplication::TestbedApplication() : mScene(std::make_unique<TestbedScene>())
+{
+    mScene->SetFrameCost(&mFrameCost);
+}
 
 TestbedApplication::~TestbedApplication()
 {

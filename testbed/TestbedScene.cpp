@@ -1,5 +1,6 @@
 #include "testbed/TestbedScene.h"
 
+#include "demo/frame/FramePhaseTimer.h"
 #include "demo/input/InputHandler.h"
 
 #include <OgreOverlay.h>
@@ -68,18 +69,23 @@ void TestbedScene::Update()
 {
     const bool* pressed = mInput->mKeyPressed;
     if (!mPaused || pressed[kKeyQ])
+    {
+        FramePhaseTimer physics(mFrameCost, FramePhase::Physics);
         mWorld.Update();
+    }
     if (pressed[kKeySpace] || pressed[kKeyP])
         mPaused = !mPaused;
     if (pressed[kKeyF])
         SetRenderingMode((mRenderingMode + 1) % 3);
     mDrag.Update();
+    FramePhaseTimer meshBodies(mFrameCost, FramePhase::MeshBodies);
     for (int i = 0; i < mMeshBodyCount; ++i)
         mMeshBodies[i].Update();
 }
 
 void TestbedScene::Render()
 {
+    FramePhaseTimer meshBodies(mFrameCost, FramePhase::MeshBodies);
     for (int i = 0; i < mMeshBodyCount; ++i)
         mMeshBodies[i].Render();
 }

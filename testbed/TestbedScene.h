@@ -17,6 +17,7 @@ class Camera;
 class Overlay;
 class SceneManager;
 }
+class FrameCost;
 class InputHandler;
 
 namespace Testbed
@@ -49,6 +50,9 @@ public:
     // Draws every mesh body in the current rendering mode.
     void Render();
 
+    // Where the step and the mesh bodies' time goes; null measures nothing.
+    void SetFrameCost(FrameCost* cost) { mFrameCost = cost; }
+
     bool IsPaused() const { return mPaused; }
     int GetRenderingMode() const { return mRenderingMode; }
     int GetMeshBodyCount() const { return mMeshBodyCount; }
@@ -61,6 +65,7 @@ private:
     Ogre::SceneManager* mSceneMgr = nullptr;
     Ogre::Camera* mCamera = nullptr;
     InputHandler* mInput = nullptr;
+    FrameCost* mFrameCost = nullptr;
     World mWorld;
     DragForce mDrag;
     PachinkoPegs mPegs;

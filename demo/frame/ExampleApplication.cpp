@@ -1,6 +1,9 @@
 #include "frame/ExampleApplication.h"
 
+#include "frame/FramePhaseTimer.h"
 #include "input/ExampleFrameListener.h"
+
+#include "MonotonicClock.h"
 
 #include <Bites/OgreBitesConfigDialog.h>
 #include <Ogre.h>
@@ -57,6 +60,10 @@ bool ExampleApplication::Setup()
     LoadResources();
     CreateScene();
     CreateFrameListener();
+    if (mFrameListener)
+        mFrameListener->SetFrameCost(&mFrameCost);
+    // Loading is not a frame: the first window opens with the loop.
+    mFrameCost.Start(Platform::MonotonicNanoseconds());
     return true;
 }
 
@@ -133,6 +140,16 @@ bool ExampleApplication::RenderOneFrame()
         return false;
     if (!ProcessFrame())
         return false;
-    mRoot->_updateAllRenderTargets();
+    {
+        FramePhaseTimer rendering(&mFrameCost, FramePhase::Rendering);
+        mRoot->_updateAllRenderTargets();
+    }
+    mFrameCost.EndFrame(Platform::MonotonicNanoseconds());
+    if (mFrameCost.TakeLogDue())
+    {
+        char line[192];
+        FormatFrameCostLogLine(mFrameCost.Figures(), line, sizeof line);
+        Ogre::LogManager::getSingleton().logMessage(line);
+    }
     return mRoot->_fireFrameEnded();
 }

@@ -3,6 +3,7 @@
 // manager, camera and viewport, then the scene and the frame listener, each step a virtual
 // operation a program may replace; and one turn of the main loop, Tick then RenderOneFrame.
 
+#include "frame/FrameCost.h"
 #include "frame/ProgramStartup.h"
 #include "WindowEvents.h"
 
@@ -45,7 +46,13 @@ public:
     // The program's own drawing between frame start and rendering; false ends the loop.
     virtual bool ProcessFrame();
     // Frame started, ProcessFrame, all render targets, frame ended; false when any refused.
+    // The frame's cost is closed before frame ended, so the statistics display shows the
+    // figures of the window this frame closed; log.txt gets them once per ten seconds.
     bool RenderOneFrame();
+
+    // Time spent per frame in physics, mesh bodies and rendering; measuring starts when Setup
+    // has finished.
+    FrameCost& GetFrameCost() { return mFrameCost; }
 
     // True once the user closed the render window.
     bool IsWindowClosed() const { return mWindowWatcher.IsClosed(); }
@@ -56,6 +63,7 @@ protected:
     Ogre::SceneManager* mSceneMgr = nullptr;
     ExampleFrameListener* mFrameListener = nullptr;
     Ogre::RenderWindow* mWindow = nullptr;
+    FrameCost mFrameCost;
 
 private:
     RendererRoot mRendererRoot;

@@ -1,5 +1,7 @@
 #include "input/ExampleFrameListener.h"
 
+#include "frame/FrameCost.h"
+
 #include "EventProcessor.h"
 #include "InputReader.h"
 
@@ -123,6 +125,21 @@ void ExampleFrameListener::updateStats()
     catch (...)
     {
         // The display is optional decoration: a missing element must never stop the frame.
+    }
+    // The figures change once a second; only then is the caption rebuilt.
+    if (!mFrameCost || mFrameCost->Published() == mFrameCostShown)
+        return;
+    mFrameCostShown = mFrameCost->Published();
+    try
+    {
+        if (!overlays->hasOverlayElement("demoStats/FrameCost"))
+            return;
+        char caption[128];
+        FormatFrameCostCaption(mFrameCost->Figures(), caption, sizeof caption);
+        overlays->getOverlayElement("demoStats/FrameCost")->setCaption(caption);
+    }
+    catch (...)
+    {
     }
 }
 

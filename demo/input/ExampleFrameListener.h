@@ -15,6 +15,7 @@ class Camera;
 class Overlay;
 class RenderWindow;
 }
+class FrameCost;
 namespace Platform
 {
 class EventProcessor;
@@ -42,11 +43,14 @@ public:
 
     Platform::InputReader* GetInputReader() const { return mInputReader; }
     Ogre::Overlay* GetStatsOverlay() const { return mStatsOverlay; }
+    // The figures shown under the frame rate in "demoStats/FrameCost"; null shows none.
+    void SetFrameCost(const FrameCost* cost) { mFrameCost = cost; }
     bool IsMouseBuffered() const { return mBufferedMouse; }
     bool AreKeysBuffered() const { return mBufferedKeys; }
 
 protected:
-    // Writes the frame rate into "demoStats/CurrFps"; a missing element is not an error.
+    // Writes the frame rate into "demoStats/CurrFps" and, when new figures were published, the
+    // frame's cost into "demoStats/FrameCost"; a missing element is not an error.
     void updateStats();
 
     Ogre::Overlay* mStatsOverlay = nullptr;
@@ -67,4 +71,6 @@ protected:
     Ogre::Radian mRotY{0.0f};
     Ogre::Vector3 mTranslateVector = Ogre::Vector3::ZERO;
     int mNumScreenShots = 0;
+    const FrameCost* mFrameCost = nullptr;
+    long mFrameCostShown = 0;  // the publication the display shows
 };

@@ -127,6 +127,18 @@ e2e_wait_line() {
     e2e_fail "no '$text' within $seconds s"
 }
 
+# e2e_wait_file_count FILE TEXT COUNT [SECONDS]: waits until COUNT lines of FILE (relative to
+# $E2E_DIR, such as the program's log.txt) contain TEXT.
+e2e_wait_file_count() {
+    local file="$E2E_DIR/$1" text="$2" count="$3" seconds="${4:-60}" i
+    for i in $(seq 1 $((seconds * 10))); do
+        [ "$(grep -cF -- "$text" "$file" 2>/dev/null)" -ge "$count" ] && return 0
+        e2e_running || e2e_fail "program exited before $1 had $count lines containing '$text'"
+        sleep 0.1
+    done
+    e2e_fail "fewer than $count lines containing '$text' in $1 within $seconds s"
+}
+
 # e2e_wait_window [SECONDS]: waits for the program's render window and sets $E2E_WIN.
 e2e_wait_window() {
     local seconds="${1:-60}" i
