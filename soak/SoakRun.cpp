@@ -35,6 +35,8 @@ RunResult RunScene(const RunSettings& settings)
     RunResult result;
     SoakScene scene(settings.runDirectory, settings.imageCodecPlugin);
     scene.Load(settings.sceneFile);
+    // Terminal collisions on, as the demo sets them once its scene is loaded.
+    scene.SetDemoBodySwitches();
     Box room;
     if (!scene.RoomBox(&room))
     {
