@@ -4,7 +4,8 @@
 // medians of nanoseconds per node per step for lattices of 1k, 8k and 64k nodes and the ratios
 // to this engine at w = 2, as Markdown; with --data FILE also the figures for bench/peer_plot.gp.
 //
-// Usage: peer_bench [--rounds N] [--sizes 10,20,40] [--min-ms M] [--data FILE]
+// Usage: peer_bench [--rounds N] [--sizes 10,20,40] [--min-ms M] [--data FILE] [--damping D] [--no-sag]
+// --damping times the damped scene of the sag measurement instead of the undamped one.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
     double minMs = 100.0;
     std::vector<int> sizes = {10, 20, 40};
     const char* dataPath = nullptr;
+    double timedDamping = 0.0;
+    bool sag = true;
     for (int a = 1; a < argc; ++a) {
         const bool more = a + 1 < argc;
         if (!std::strcmp(argv[a], "--rounds") && more)
@@ -117,8 +120,12 @@ int main(int argc, char** argv) {
             sizes = ParseSizes(argv[++a]);
         else if (!std::strcmp(argv[a], "--data") && more)
             dataPath = argv[++a];
+        else if (!std::strcmp(argv[a], "--damping") && more)
+            timedDamping = std::atof(argv[++a]);
+        else if (!std::strcmp(argv[a], "--no-sag"))
+            sag = false;
         else {
-            std::fprintf(stderr, "usage: %s [--rounds N] [--sizes 10,20,40] [--min-ms M] [--data FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--rounds N] [--sizes 10,20,40] [--min-ms M] [--data FILE] [--damping D] [--no-sag]\n", argv[0]);
             return 2;
         }
     }
@@ -136,6 +143,7 @@ int main(int argc, char** argv) {
     const size_t engineW2 = 2;
 
     // ---- Rest sag of the 20 x 20 x 20 cantilever.
+    if (sag) {
     const CantileverSettings sagSettings = SagSettings();
     const double length = (sagSettings.size - 1) * sagSettings.spacing;
     std::printf("Rest sag of the free end, %d x %d x %d lattice, spacing %g, pinned at x = 0, gravity %g per "
@@ -162,9 +170,11 @@ int main(int argc, char** argv) {
     std::printf("\nBullet setting whose sag is closest to this engine's at w = 2 (%.1f): %s (%.1f)\n\n",
                 sags[engineW2], configs[closest].name.c_str(), sags[closest]);
     std::fflush(stdout);
+    }
 
     // ---- Time per node per step, interleaved, for every lattice size.
-    CantileverSettings timed;  // undamped, as both libraries step by default
+    CantileverSettings timed;  // undamped, as both libraries step by default, unless asked
+    timed.damping = timedDamping;
     std::vector<std::vector<double>> medians(sizes.size(), std::vector<double>(configs.size()));
     std::vector<size_t> nodes(sizes.size());
     long long engineAllocations = 0, engineSteps = 0, bulletAllocations = 0, bulletSteps = 0;
@@ -200,7 +210,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("Nanoseconds of CPU time per node per step, median of %d interleaved rounds (undamped):\n\n", rounds);
+    std::printf("Nanoseconds of CPU time per node per step, median of %d interleaved rounds (damping %g):\n\n", rounds,
+                timedDamping);
     std::printf("| nodes |");
     for (const Config& c : configs) std::printf(" %s |", c.name.c_str());
     std::printf("\n|---:|");

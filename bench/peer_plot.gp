@@ -11,6 +11,8 @@ set grid
 set key top left font ",9" spacing 1.1
 set ylabel "ns of CPU time per node per step"
 set yrange [0:*]
+# Headroom above the highest line for the key.
+set offsets 0, 0, graph 0.3, 0
 
 set title "Against w (20 x 20 x 20 lattice, 8,000 nodes)"
 set xlabel "region half-width w of this engine"
