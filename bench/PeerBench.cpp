@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     timed.damping = timedDamping;
     std::vector<std::vector<double>> medians(sizes.size(), std::vector<double>(configs.size()));
     std::vector<size_t> nodes(sizes.size());
-    long long engineAllocations = 0, engineSteps = 0, bulletAllocations = 0, bulletSteps = 0;
+    long long engineAllocations = 0, engineSteps = 0;
     for (size_t s = 0; s < sizes.size(); ++s) {
         timed.size = sizes[s];
         std::vector<std::unique_ptr<Cantilever>> cantilevers;
@@ -199,8 +199,10 @@ int main(int argc, char** argv) {
                 const double t0 = CpuNanoseconds();
                 for (int n = 0; n < steps[c]; ++n) cantilever.Step();
                 const double ns = CpuNanoseconds() - t0;
-                (configs[c].engine ? engineAllocations : bulletAllocations) += Allocations() - allocations;
-                (configs[c].engine ? engineSteps : bulletSteps) += steps[c];
+                if (configs[c].engine) {
+                    engineAllocations += Allocations() - allocations;
+                    engineSteps += steps[c];
+                }
                 samples[c].push_back(ns / (static_cast<double>(steps[c]) * cantilever.Nodes()));
             }
         for (size_t c = 0; c < configs.size(); ++c) {
@@ -235,11 +237,10 @@ int main(int argc, char** argv) {
             if (!configs[c].engine) std::printf(" %.2f |", medians[s][c] / medians[s][engineW2]);
         std::printf("\n");
     }
+    // Bullet allocates through its own aligned allocator on malloc, which this count misses.
     if (Allocations() >= 0)
-        std::printf("\nAllocations per step while timed: this engine %.2f, Bullet %.2f\n",
-                    engineSteps ? static_cast<double>(engineAllocations) / engineSteps : 0.0,
-                    bulletSteps ? static_cast<double>(bulletAllocations) / bulletSteps : 0.0);
-
+        std::printf("\nAllocations (operator new) per step of this engine while timed: %.2f\n",
+                    engineSteps ? static_cast<double>(engineAllocations) / engineSteps : 0.0);
     if (dataPath) {
         FILE* out = std::fopen(dataPath, "w");
         if (!out) {
