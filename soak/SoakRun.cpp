@@ -43,11 +43,11 @@ RunResult RunScene(const RunSettings& settings)
         std::printf("SOAK: the scene has no entity \"Room\" to check the terminals against\n");
         return result;
     }
-    // A hard landing can press a terminal a few units through the floor within one step (the
-    // collision pass runs after the floor's correction); the floor lifts it back in the next.
-    // What must never happen is an escape, so the walls get the slack of one lattice spacing of
-    // the coarsest shipped creature.
-    constexpr double kContactSlack = 10.0;
+    // A hard landing, or the pile on top of it, presses a terminal through the floor for a few
+    // steps: the collision pass runs after the floor's correction, and the floor lifts it back
+    // in the next steps. What must never happen is an escape, so the walls get the slack of two
+    // lattice spacings of the coarsest shipped creature.
+    constexpr double kContactSlack = 20.0;
     room.min = room.min - Physics::Vector3(kContactSlack, kContactSlack, kContactSlack);
     room.max = room.max + Physics::Vector3(kContactSlack, kContactSlack, kContactSlack);
     result.loaded = true;
