@@ -89,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The programs' paths are C string literals: a path never holds a NUL (element names made
     // from it would end there).
     extraPath = extraPath.substr(0, extraPath.find('\0'));
+    // Nor is a path longer than a line: a path of a thousand components builds elements nested a
+    // thousand deep, and printing them costs far more than the query under test.
+    extraPath = extraPath.substr(0, 200);
     const std::string text = newline == std::string::npos ? "" : input.substr(newline + 1);
     double number = 0.0;
     if (size >= sizeof(number))
