@@ -28,9 +28,12 @@ const char* WorkingFile()
     static std::string path;
     if (path.empty())
     {
-        char pattern[] = "/tmp/ghoulfall_fuzz_body_XXXXXX";
-        Check(mkdtemp(pattern) != nullptr, "cannot make a working folder");
-        path = std::string(pattern) + "/fuzz.mb";
+        // In memory where the system offers it: the writer syncs every file it writes, which on
+        // a disk costs more than everything else of an input together.
+        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        pattern += "/ghoulfall_fuzz_body_XXXXXX";
+        Check(mkdtemp(&pattern[0]) != nullptr, "cannot make a working folder");
+        path = pattern + "/fuzz.mb";
         static std::string folder = pattern;
         atexit([] {
             unlink((folder + "/fuzz.mb").c_str());
