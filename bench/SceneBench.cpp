@@ -10,6 +10,7 @@
 // the working directory of the run, as the demo's is: the first run generates them, later runs
 // load them.
 
+#include "SoakRun.h"
 #include "SoakScene.h"
 
 #include "Body.h"
@@ -38,16 +39,6 @@ struct Settings
     bool collisions = true;  // as the demo runs its scene
 };
 
-bool ParseCount(const char* text, long* value)
-{
-    char* end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || n < 0)
-        return false;
-    *value = n;
-    return true;
-}
-
 bool ParseArguments(int argc, char** argv, Settings* settings)
 {
     for (int a = 1; a < argc; a += 2)
@@ -64,12 +55,12 @@ bool ParseArguments(int argc, char** argv, Settings* settings)
             return false;
         if (option == "--settle")
         {
-            if (!ParseCount(value, &settings->settleSteps))
+            if (!Soak::ParseCount(value, &settings->settleSteps))
                 return false;
         }
         else if (option == "--steps")
         {
-            if (!ParseCount(value, &settings->timedSteps) || settings->timedSteps == 0)
+            if (!Soak::ParseCount(value, &settings->timedSteps) || settings->timedSteps == 0)
                 return false;
         }
         else if (option == "--run-dir")

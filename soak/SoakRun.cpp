@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace Soak
@@ -120,5 +121,14 @@ bool Passed(const RunResult& result)
     if (result.residentAtStep < 0 || result.residentAtEnd < 0)
         return true;
     return result.residentAtEnd - result.residentAtStep <= kResidentSlackKilobytes;
+}
+bool ParseCount(const char* text, long* value)
+{
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || n < 0)
+        return false;
+    *value = n;
+    return true;
 }
 } // namespace Soak

@@ -42,4 +42,8 @@ constexpr long kResidentSlackKilobytes = 1024;
 // True when the run loaded, every step passed its checks and memory stayed flat (or the run
 // was too short to measure it).
 bool Passed(const RunResult& result);
+
+// Reads a command-line count: a whole decimal number of zero or more, nothing else; false
+// (and `value` untouched) otherwise.
+bool ParseCount(const char* text, long* value);
 } // namespace Soak

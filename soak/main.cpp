@@ -32,16 +32,6 @@ void Usage()
                  "            [--run-dir DIR] [--scene FILE]\n");
 }
 
-bool ParseCount(const char* text, long* value)
-{
-    char* end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || n < 0)
-        return false;
-    *value = n;
-    return true;
-}
-
 // Runs the scene in a child process and reads its result back through a pipe; false when the
 // child died or said nothing.
 bool RunInChild(const Soak::RunSettings& settings, Soak::RunResult* result)
@@ -105,13 +95,13 @@ int main(int argc, char** argv)
         const char* value = a + 1 < argc ? argv[a + 1] : nullptr;
         bool ok = value != nullptr;
         if (ok && option == "--steps")
-            ok = ParseCount(value, &settings.steps);
+            ok = Soak::ParseCount(value, &settings.steps);
         else if (ok && option == "--runs")
-            ok = ParseCount(value, &runs) && runs >= 1;
+            ok = Soak::ParseCount(value, &runs) && runs >= 1;
         else if (ok && option == "--resident-step")
-            ok = ParseCount(value, &settings.residentStep);
+            ok = Soak::ParseCount(value, &settings.residentStep);
         else if (ok && option == "--report-every")
-            ok = ParseCount(value, &settings.reportEvery);
+            ok = Soak::ParseCount(value, &settings.reportEvery);
         else if (ok && option == "--run-dir")
             settings.runDirectory = std::filesystem::absolute(value).string();
         else if (ok && option == "--scene")
