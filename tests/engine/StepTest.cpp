@@ -2,37 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "Body.h"
 #include "EngineTestSupport.h"
 #include "World.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// The address checker supplies its own operator new to watch every allocation, and a
-// replacement here would take its place; the sanitizer build keeps the checker's and skips
-// the tests that count.
-#ifndef GHOULFALL_SANITIZE
-// Every allocation of the test binary is counted; tests read the counter around a step.
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 using EngineTest::MakeBody;
 using Physics::Body;
@@ -89,12 +68,12 @@ TEST(WorldStep, AllocatesNothing) {
 #endif
     Scene scene;
     scene.world.Update();
-    const long before = gAllocations.load();
+    const long before = CountingAllocator::Count();
     for (int step = 0; step < 50; ++step) scene.world.Update();
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(CountingAllocator::Count() - before, 0);
     // The counter itself works: building a body allocates.
     auto probe = MakeBody(2, 2, 2);
-    EXPECT_GT(gAllocations.load() - before, 0);
+    EXPECT_GT(CountingAllocator::Count() - before, 0);
 }
 
 TEST(WorldStep, RepeatsBitForBit) {

@@ -2,45 +2,15 @@
 
 #include "MeshBody.h"
 
+#include "CountingAllocator.h"
 #include "HeadlessOgre.h"
 
 #include "Body.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
-
-namespace
-{
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}
-
-// The address checker supplies its own operator new to watch every allocation, and a
-// replacement here would take its place; the sanitizer build keeps the checker's and skips
-// the tests that count.
-#ifndef GHOULFALL_SANITIZE
-void* operator new(std::size_t size)
-{
-    if (counting)
-        ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#endif
 
 TEST(RenderAllocation, EveryModeRedrawsWithoutAllocating)
 {
@@ -68,8 +38,7 @@ TEST(RenderAllocation, EveryModeRedrawsWithoutAllocating)
         {
             meshBody.SetRenderingMode(mode);
             meshBody.Render();  // the first frame of a mode may size its buffers
-            allocations = 0;
-            counting = true;
+            const long before = CountingAllocator::Count();
             for (int frame = 0; frame < 3; ++frame)
             {
                 for (Physics::Terminal& terminal : meshBody.body->terminals)
@@ -77,8 +46,7 @@ TEST(RenderAllocation, EveryModeRedrawsWithoutAllocating)
                 meshBody.Update();
                 meshBody.Render();
             }
-            counting = false;
-            EXPECT_EQ(allocations, 0) << "mode " << mode << (*extra ? " fracturing" : "");
+            EXPECT_EQ(CountingAllocator::Count() - before, 0) << "mode " << mode << (*extra ? " fracturing" : "");
         }
     }
 }

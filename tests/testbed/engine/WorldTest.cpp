@@ -2,36 +2,15 @@
 // the absence of allocation.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "CountingAllocator.h"
 #include "TestbedEngineSupport.h"
 #include "testbed/engine/Body.h"
 #include "testbed/engine/World.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// The address checker supplies its own operator new to watch every allocation, and a
-// replacement here would take its place; the sanitizer build keeps the checker's and skips
-// the tests that count.
-#ifndef GHOULFALL_SANITIZE
-// Every allocation of the test binary is counted; tests read the counter around a step.
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 using Physics::Vector3;
 using Testbed::Body;
@@ -183,9 +162,9 @@ TEST(TestbedWorld, StepAllocatesNothing) {
         world.bodies = {body.get(), other.get()};
         world.AddEnvironmentForce(&gravity);
         world.Update();
-        const long before = gAllocations.load();
+        const long before = CountingAllocator::Count();
         for (int step = 0; step < 10; ++step) world.Update();
         body->UpdateRegions();
-        EXPECT_EQ(gAllocations.load() - before, 0) << "filterWidth " << w;
+        EXPECT_EQ(CountingAllocator::Count() - before, 0) << "filterWidth " << w;
     }
 }
