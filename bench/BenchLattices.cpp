@@ -60,9 +60,9 @@ bool CrossingX(const Physics::Vector3& a, const Physics::Vector3& b, const Physi
 
 }  // namespace
 
-std::unique_ptr<Physics::Body> MakeCube(const LatticeOptions& options) {
+std::unique_ptr<Physics::Body> MakeCube(int size, const LatticeOptions& options) {
     auto body = std::make_unique<Physics::Body>();
-    body->SetDimensions(20, 20, 20);
+    body->SetDimensions(size, size, size);
     for (auto& plane : body->terminalGrid)
         for (auto& row : plane) std::fill(row.begin(), row.end(), true);
     Finish(*body, options);

@@ -15,8 +15,8 @@ struct LatticeOptions {
     bool fractureAndCollisions = false;
 };
 
-// A fully occupied 20 x 20 x 20 lattice (8,000 terminals) with spacing 10.
-std::unique_ptr<Physics::Body> MakeCube(const LatticeOptions& options);
+// A fully occupied size x size x size lattice with spacing 10 (size 20: 8,000 terminals).
+std::unique_ptr<Physics::Body> MakeCube(int size, const LatticeOptions& options);
 
 // The lattice of a closed triangle mesh read from an OFF file: every cell whose centre lies
 // inside the mesh or that holds a mesh vertex, the mesh scaled so its height is `height`.

@@ -1,5 +1,6 @@
 // Cost of one world step per terminal, for the link-summation solve and for a solver that
-// enumerates every region's members, on a full cube lattice and on a lattice from a model.
+// enumerates every region's members, on full cube lattices of three sizes and on a lattice from
+// a model.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,16 +14,22 @@
 
 namespace {
 
-enum Lattice { kCube = 0, kModel = 1 };
+// The 20-cube and the model are the reference cases; the 10- and 40-cubes (1,000 and 64,000
+// terminals) show how the cost per terminal changes once a body no longer fits the caches.
+enum Lattice { kCube = 0, kModel = 1, kSmallCube = 2, kLargeCube = 3 };
+
+int CubeSize(int lattice) { return lattice == kSmallCube ? 10 : lattice == kLargeCube ? 40 : 20; }
 
 std::unique_ptr<Physics::Body> MakeLattice(int lattice, const Bench::LatticeOptions& options) {
-    if (lattice == kCube) return Bench::MakeCube(options);
+    if (lattice != kModel) return Bench::MakeCube(CubeSize(lattice), options);
     // The armadillo at 120 units tall with a spacing of 4: a few thousand terminals with a
     // realistic share of surface cells and thin limbs.
     return Bench::MakeFromModel(std::string(GHOULFALL_MODEL_DIR) + "/armadillo.off", 120.0, 4.0, options);
 }
 
-const char* LatticeName(int lattice) { return lattice == kCube ? "cube20" : "armadillo"; }
+std::string LatticeName(int lattice) {
+    return lattice == kModel ? "armadillo" : "cube" + std::to_string(CubeSize(lattice));
+}
 
 using Bench::RunTimed;
 
@@ -41,7 +48,7 @@ void WorldStep(benchmark::State& state) {
     Physics::World world;
     world.AddBody(body.get());
     world.Update();
-    state.SetLabel(std::string(LatticeName(static_cast<int>(state.range(0)))) +
+    state.SetLabel(LatticeName(static_cast<int>(state.range(0))) +
                    (options.fullShapeMatching ? " least-squares" : " averaged") +
                    (options.fractureAndCollisions ? " +fracture+collisions" : ""));
     RunTimed(state, body->terminals.size(), [&] { world.Update(); });
@@ -72,7 +79,7 @@ void EnumeratedStep(benchmark::State& state) {
         state.SkipWithError("enumerated solve disagrees with the link-summation solve");
         return;
     }
-    state.SetLabel(std::string(LatticeName(static_cast<int>(state.range(0)))) +
+    state.SetLabel(LatticeName(static_cast<int>(state.range(0))) +
                    (options.fullShapeMatching ? " least-squares" : " averaged") + " enumerated");
     RunTimed(state, body->terminals.size(), [&] {
         body->Predict();
@@ -89,6 +96,10 @@ void WorldStepArgs(benchmark::internal::Benchmark* b) {
         for (int full : {0, 1})
             for (int features : {0, 1})
                 for (int w : {1, 2, 4, 8}) b->Args({lattice, full, w, features});
+    // Size alone: the plain step on the smaller and the larger cube.
+    for (int lattice : {kSmallCube, kLargeCube})
+        for (int full : {0, 1})
+            for (int w : {1, 2, 4, 8}) b->Args({lattice, full, w, 0});
 }
 
 void EnumeratedArgs(benchmark::internal::Benchmark* b) {

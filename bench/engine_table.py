@@ -10,6 +10,11 @@ import subprocess
 import sys
 
 
+LATTICES = {"0": "20 x 20 x 20 cube", "1": "armadillo model", "2": "10 x 10 x 10 cube",
+            "3": "40 x 40 x 40 cube"}
+LATTICE_ORDER = ["10 x 10 x 10 cube", "20 x 20 x 20 cube", "40 x 40 x 40 cube", "armadillo model"]
+
+
 def engine_table(benchmarks):
     rows = {}
     terminals = {}
@@ -17,7 +22,7 @@ def engine_table(benchmarks):
         if not (b["name"].startswith("WorldStep") or b["name"].startswith("EnumeratedStep")):
             continue
         args = dict(part.split(":") for part in b["name"].split("/")[1:] if ":" in part)
-        lattice = "20 x 20 x 20 cube" if args["lattice"] == "0" else "armadillo model"
+        lattice = LATTICES[args["lattice"]]
         mode = "least squares" if args["lsq"] == "1" else "averaged"
         if b["name"].startswith("EnumeratedStep"):
             variant = "enumerated regions"
@@ -31,18 +36,30 @@ def engine_table(benchmarks):
     print("| lattice (terminals) | mode | step | w = 1 | w = 2 | w = 4 | w = 8 |")
     print("|---|---|---|---:|---:|---:|---:|")
     order = {"plain": 0, "+ fracture + collisions": 1, "enumerated regions": 2}
-    for (lattice, mode, variant), cells in sorted(rows.items(), key=lambda r: (r[0][0], r[0][1], order[r[0][2]])):
+    for (lattice, mode, variant), cells in sorted(
+            rows.items(), key=lambda r: (LATTICE_ORDER.index(r[0][0]), r[0][1], order[r[0][2]])):
         figures = " | ".join("%.0f" % cells[w] if w in cells else "-" for w in (1, 2, 4, 8))
         print("| %s (%d) | %s | %s | %s |" % (lattice, terminals[lattice], mode, variant, figures))
 
     print()
-    for lattice in sorted(terminals):
+    for lattice in sorted(terminals, key=LATTICE_ORDER.index):
         plain = rows.get((lattice, "averaged", "plain"), {})
         enumerated = rows.get((lattice, "averaged", "enumerated regions"), {})
         if all(w in plain for w in (1, 2, 8)) and 8 in enumerated:
-            print("- %s, averaged: w = 2 takes %.0f ns (target at most 150); w = 8 / w = 1 = %.1f "
+            target = 80 if lattice == "20 x 20 x 20 cube" else 150
+            print("- %s, averaged: w = 2 takes %.0f ns (target at most %d); w = 8 / w = 1 = %.1f "
                   "(target at most 5); enumerated / link summation at w = 8 = %.1f (target at least 5)"
-                  % (lattice, plain[2], plain[8] / plain[1], enumerated[8] / plain[8]))
+                  % (lattice, plain[2], target, plain[8] / plain[1], enumerated[8] / plain[8]))
+    # Cost per terminal against size: the larger cube must stay close to the reference cube.
+    for mode in ("averaged", "least squares"):
+        small = rows.get(("10 x 10 x 10 cube", mode, "plain"), {})
+        middle = rows.get(("20 x 20 x 20 cube", mode, "plain"), {})
+        large = rows.get(("40 x 40 x 40 cube", mode, "plain"), {})
+        if 2 in middle and 2 in large:
+            print("- cubes, %s, w = 2: %s%.0f ns at 8,000 terminals, %.0f ns at 64,000; 64,000 / 8,000 = "
+                  "%.2f%s" % (mode, "%.0f ns at 1,000, " % small[2] if 2 in small else "", middle[2],
+                              large[2], large[2] / middle[2],
+                              " (target at most 1.3)" if mode == "averaged" else ""))
 
 
 def testbed_table(benchmarks):
