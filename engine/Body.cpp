@@ -106,10 +106,16 @@ void Body::Build() {
             if (!u) t.surface = true;
     }
 
-    // Scratch for the solver's summation passes, so a step never allocates.
+    // The solver's and the fracture pass's arrays, for either solver mode, so a step never
+    // allocates. The summation buffers hold a row per terminal plus the zero row that
+    // missing links point at, wide enough for the least-squares row.
     scratch.links.assign(count * kDirectionCount, static_cast<int32_t>(count));
     scratch.countA.assign(count + 1, 0);
     scratch.countB.assign(count + 1, 0);
+    scratch.sumsA.assign((count + 1) * SolverScratch::kWidestRow, 0.0);
+    scratch.sumsB.assign((count + 1) * SolverScratch::kWidestRow, 0.0);
+    scratch.cachedMass.assign(count, 0.0);
+    scratch.aqqInverse.assign(count, Matrix3());
     scratch.unitColumns.assign(count * 3, Vector3());
 
     // One solve fills the regions (masses, sums, cached inverses, rotations) for the rest

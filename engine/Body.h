@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Matrix3.h"
 #include "Region.h"
 #include "Terminal.h"
 #include "Vector3.h"
@@ -26,7 +27,8 @@ struct Body {
     bool fullShapeMatching = false;   // least-squares regions instead of the averaged gradient
     bool fracturing = false;
     int32_t width = 0, height = 0, depth = 0;
-    int32_t neighborhoodWidth = 0;    // summation passes = region half-width, 0..11
+    int32_t neighborhoodWidth = 0;    // summation passes = region half-width, 0..11 (Build and
+                                      // every solve throw for other values)
     std::vector<std::vector<std::vector<bool>>> terminalGrid;  // [i][j][k] occupancy
     Vector3 terminalSpacing = Vector3(10, 10, 10);
     Vector3 origin;                   // world position of cell (0, 0, 0)
@@ -67,16 +69,23 @@ struct Body {
     // Adds every pending displacement to its position and clears it.
     void ApplyDisplacements();
     // Moves every terminal to the weighted average of the goals of the regions holding it.
+    // Does nothing before Build; throws PhysicsException, before touching anything, when
+    // neighborhoodWidth has been set outside 0..11 since.
     void ShapeMatch();
     // Tests every terminal's links against the fracture settings and cuts those that fail.
     void Fracture();
 
-    // ---- Working storage of the solve, the fracture pass and the collision pass, sized by
-    // Build so that a step never allocates; forces and renderers have no use for it.
+    // ---- Hot data of the solve, the fracture pass and the collision pass: compact arrays
+    // indexed like `terminals`, apart from the records so a step streams only what it needs.
+    // Build sizes every one of them, whatever the mode, so a step never allocates (the mode
+    // may change after Build); forces and renderers have no use for them.
     struct SolverScratch {
+        static constexpr int kWidestRow = 34;  // doubles in a least-squares region row
         std::vector<int32_t> links;        // 6 per terminal: neighbour index, or count = none
-        std::vector<int32_t> countA, countB;
+        std::vector<int32_t> countA, countB;  // region counts and their pass copy (+1 zero entry)
         std::vector<double> sumsA, sumsB;  // per terminal rows of summed quantities (+1 zero row)
+        std::vector<double> cachedMass;    // per region: mass aqqInverse was computed for; 0 = never
+        std::vector<Matrix3> aqqInverse;   // per region: cached inverse of A_qq (least squares)
         std::vector<Vector3> unitColumns;  // 3 per terminal: normalised gradient columns, fracture
     };
     SolverScratch scratch;

@@ -10,11 +10,13 @@ namespace Physics {
 
 namespace {
 
-// Rows of summed quantities, laid out like the region fields they end up in:
-// mass, massPositionSum, massRestSum, massGradientSum (, restOuterSum, mixedOuterSum).
+// Rows of summed quantities: mass, sum of m x, sum of m q, sum of m F (1 + 3 + 3 + 9
+// doubles, one 128-byte row), and in least-squares mode the sums of m q q' and m q x'.
 constexpr int kMassRow = 16;
-constexpr int kFullRow = 34;
-// translationSum, rotationSum.
+constexpr int kFullRow = kMassRow + 9 + 9;
+static_assert(kFullRow == Body::SolverScratch::kWidestRow, "Build sizes the rows for this width");
+// Goal rows: a region's translation and rotation, then their sums over the regions holding
+// each terminal.
 constexpr int kGoalRow = 12;
 
 // A_qq is symmetric positive semi-definite; a determinant below this fraction of the cube of
@@ -93,26 +95,38 @@ Matrix3 InverseOfRestSpread(const Matrix3& aqq) {
     return aqq.Inverse();
 }
 
+// A region's summed quantities, as one row of the summation buffers holds them.
+struct RegionSums {
+    double mass;               // M
+    Vector3 massPositionSum;   // sum of m x
+    Vector3 massRestSum;       // sum of m q
+    Matrix3 massGradientSum;   // sum of m F
+};
+
+inline RegionSums LoadSums(const double* row) {
+    return RegionSums{row[0], LoadVector(row + 1), LoadVector(row + 4), LoadMatrix(row + 7)};
+}
+
 // Rotation of a least-squares region: the rotation part of A_pq A_qq^-1, with A_qq's inverse
 // cached per region mass. Falls back to the region's averaged gradient when the region is
 // flat along an axis or A_qq has no finite inverse. Not the owner's own gradient: an owner
 // with links on one axis only has a single non-zero column, and orthonormalising that gives
 // a wrong rotation even for a rigidly rotated region.
-Matrix3 LeastSquaresRotation(Region& r, double invM) {
+Matrix3 LeastSquaresRotation(const RegionSums& r, const double* row, const Vector3& c, const Vector3& c0,
+                             double invM, double& cachedMass, Matrix3& aqqInverse) {
     const double M = r.mass;
     const Matrix3 averaged = r.massGradientSum * invM;
     if (HasZeroColumn(r.massGradientSum)) return OrthonormalisedCopy(averaged);
-    const Vector3& c = r.centre;
-    const Vector3& c0 = r.restCentre;
-    r.apqTransposed = r.mixedOuterSum - OuterProduct(c0, r.massPositionSum) -
-                      OuterProduct(r.massRestSum, c) + OuterProduct(c0, c) * M;
-    if (r.cachedMass != M) {
-        r.cachedMass = M;
-        r.aqqInverse = InverseOfRestSpread(r.restOuterSum - OuterProduct(c0, r.massRestSum) -
-                                           OuterProduct(r.massRestSum, c0) +
-                                           OuterProduct(c0, c0) * M);
+    const Matrix3 restOuterSum = LoadMatrix(row + 16);   // sum of m q q-transposed
+    const Matrix3 mixedOuterSum = LoadMatrix(row + 25);  // sum of m q x-transposed
+    const Matrix3 apqTransposed = mixedOuterSum - OuterProduct(c0, r.massPositionSum) -
+                                  OuterProduct(r.massRestSum, c) + OuterProduct(c0, c) * M;
+    if (cachedMass != M) {
+        cachedMass = M;
+        aqqInverse = InverseOfRestSpread(restOuterSum - OuterProduct(c0, r.massRestSum) -
+                                         OuterProduct(r.massRestSum, c0) + OuterProduct(c0, c0) * M);
     }
-    Matrix3 rotation = (r.aqqInverse * r.apqTransposed).Transpose();
+    Matrix3 rotation = (aqqInverse * apqTransposed).Transpose();
     Orthonormalise(rotation);
     // A singular A_qq leaves infinities or NaNs; all nine elements are checked so none can
     // reach the positions.
@@ -120,126 +134,151 @@ Matrix3 LeastSquaresRotation(Region& r, double invM) {
     return rotation;
 }
 
-}  // namespace
+// What one solve walks, fetched from the body once: the records, and the compact arrays the
+// phases pass between them. The phases below stay out of line so that a profile shows each by
+// name; one call per phase and body costs nothing against their loops.
+struct Solve {
+    Terminal* terminals;
+    Region* regions;
+    size_t count;
+    int passes;     // neighborhoodWidth
+    bool full;      // least squares
+    int rowWidth;   // doubles per region row: kMassRow or kFullRow
+    int32_t* links;
+    int32_t* countA;
+    int32_t* countB;
+    double* sumsA;
+    double* sumsB;
+    double* cachedMass;
+    Matrix3* aqqInverse;
+};
 
-// Shape matching in phases; every phase walks the terminals in array order, and region sums
-// are built by summing along the links `neighborhoodWidth` times, never by enumerating a
-// region, so the cost is terminals x width whatever the region volume.
-void Body::ShapeMatch() {
-    const size_t n = terminals.size();
-    if (n == 0) return;
-    // Build rejects widths outside 0..11; a width changed afterwards is clamped here so the
-    // 32-bit region counts cannot overflow.
-    const int passes = std::min(std::max(neighborhoodWidth, 0), kMaxNeighborhoodWidth);
-    const bool full = fullShapeMatching;
-    const int rowWidth = full ? kFullRow : kMassRow;
-    Terminal* const base = terminals.data();
-    // Sized on first use (Build runs the first solve), never again.
-    if (scratch.sumsA.size() < (n + 1) * kFullRow) {
-        scratch.sumsA.assign((n + 1) * kFullRow, 0.0);
-        scratch.sumsB.assign((n + 1) * kFullRow, 0.0);
-    }
-    if (scratch.links.size() < n * kDirectionCount) scratch.links.assign(n * kDirectionCount, 0);
-    if (scratch.countA.size() < n + 1) {
-        scratch.countA.assign(n + 1, 0);
-        scratch.countB.assign(n + 1, 0);
-    }
-    int32_t* links = scratch.links.data();
-
-    // Phase 1 - reads positions and links; writes deformationGradient (and the outer
-    // products in least-squares mode) and the link table of the summation passes.
-    for (size_t a = 0; a < n; ++a) {
-        Terminal& t = base[a];
+// Reads the neighbour links; writes the link table the summation passes walk. Rebuilt every
+// solve, since fracture, a reset or a caller may have cut or restored links since the last.
+[[gnu::noinline]] void BuildLinkTable(const Solve& s) {
+    const Terminal* base = s.terminals;
+    const int32_t none = static_cast<int32_t>(s.count);
+    for (size_t a = 0; a < s.count; ++a) {
+        const Terminal& t = base[a];
+        int32_t* links = s.links + kDirectionCount * a;
         for (int dir = 0; dir < kDirectionCount; ++dir)
-            links[kDirectionCount * a + dir] =
-                t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : static_cast<int32_t>(n);
-        t.deformationGradient = GradientOf(t);
-        if (full) {
-            t.restOuter = OuterProduct(t.restPosition, t.restPosition);
-            t.mixedOuter = OuterProduct(t.restPosition, t.position);
-        }
+            links[dir] = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
     }
+}
 
-    // Phase 2 - region counts: the walk weight with which each terminal enters all regions.
-    int32_t* countA = scratch.countA.data();
-    int32_t* countB = scratch.countB.data();
-    for (size_t a = 0; a < n; ++a) countA[a] = 1;
-    countA[n] = countB[n] = 0;
-    const int32_t* counts = Summation<1>(links, countA, countB, n, passes);
+// Reads the link table; returns each terminal's region count, the walk weight with which it
+// enters all regions.
+[[gnu::noinline]] const int32_t* CountRegions(const Solve& s) {
+    for (size_t a = 0; a < s.count; ++a) s.countA[a] = 1;
+    s.countA[s.count] = s.countB[s.count] = 0;
+    return Summation<1>(s.links, s.countA, s.countB, s.count, s.passes);
+}
 
-    // Phase 3 - reads counts, positions, gradients; writes mass and regionCount, and seeds
-    // each region row with its owner's weighted quantities.
-    double* sumsA = scratch.sumsA.data();
-    double* sumsB = scratch.sumsB.data();
-    for (size_t a = 0; a < n; ++a) {
-        Terminal& t = base[a];
+// Reads positions (own and linked), rest positions, rest lengths and the counts; writes
+// deformationGradient, regionCount and mass, and seeds every region row with its owner's
+// weighted quantities (in least-squares mode also the outer products q q' and q x').
+[[gnu::noinline]] void SeedRegionRows(const Solve& s, const int32_t* counts) {
+    const int w = s.rowWidth;
+    for (size_t a = 0; a < s.count; ++a) {
+        Terminal& t = s.terminals[a];
+        t.deformationGradient = GradientOf(t);
         t.regionCount = counts[a];
         const double m = 1.0 / t.regionCount;
         t.mass = m;
-        double* row = sumsA + rowWidth * a;
+        double* row = s.sumsA + w * a;
         row[0] = m;
         StoreScaled(row + 1, t.position, m);
         StoreScaled(row + 4, t.restPosition, m);
         StoreScaled(row + 7, t.deformationGradient, m);
-        if (full) {
-            StoreScaled(row + 16, t.restOuter, m);
-            StoreScaled(row + 25, t.mixedOuter, m);
+        if (s.full) {
+            StoreScaled(row + 16, OuterProduct(t.restPosition, t.restPosition), m);
+            StoreScaled(row + 25, OuterProduct(t.restPosition, t.position), m);
         }
     }
-    std::fill(sumsA + rowWidth * n, sumsA + rowWidth * (n + 1), 0.0);
-    std::fill(sumsB + rowWidth * n, sumsB + rowWidth * (n + 1), 0.0);
+    std::fill(s.sumsA + w * s.count, s.sumsA + w * (s.count + 1), 0.0);
+    std::fill(s.sumsB + w * s.count, s.sumsB + w * (s.count + 1), 0.0);
+}
 
-    // Phase 4 - sums the rows over every region.
-    const double* sums = full ? Summation<kFullRow>(links, sumsA, sumsB, n, passes)
-                              : Summation<kMassRow>(links, sumsA, sumsB, n, passes);
-    // The goal rows go to the other buffer; the summed rows stay readable until phase 5 ends.
-    double* goalsA = sums == sumsA ? sumsB : sumsA;
-    double* goalsB = sums == sumsA ? sumsA : sumsB;
+// Reads and writes the region rows; returns the buffer holding each row summed over its region.
+[[gnu::noinline]] const double* SumRegionRows(const Solve& s) {
+    return s.full ? Summation<kFullRow>(s.links, s.sumsA, s.sumsB, s.count, s.passes)
+                  : Summation<kMassRow>(s.links, s.sumsA, s.sumsB, s.count, s.passes);
+}
 
-    // Phase 5 - reads the region sums; writes every region's centres, rotation and
-    // translation, and seeds the goal rows with them.
-    for (size_t a = 0; a < n; ++a) {
-        Region& r = regions[a];
-        const double* row = sums + rowWidth * a;
-        r.mass = row[0];
-        r.massPositionSum = LoadVector(row + 1);
-        r.massRestSum = LoadVector(row + 4);
-        r.massGradientSum = LoadMatrix(row + 7);
-        if (full) {
-            r.restOuterSum = LoadMatrix(row + 16);
-            r.mixedOuterSum = LoadMatrix(row + 25);
-        }
+// Reads the summed rows, the counts and the least-squares cache; writes every region's
+// rotation and translation (and the cache), and seeds the goal rows with them.
+[[gnu::noinline]] void SolveRegions(const Solve& s, const double* sums, const int32_t* counts, double* goals) {
+    for (size_t a = 0; a < s.count; ++a) {
+        const double* row = sums + s.rowWidth * a;
+        const RegionSums r = LoadSums(row);
         const double invM = 1.0 / r.mass;
-        r.centre = r.massPositionSum * invM;
-        r.restCentre = r.massRestSum * invM;
-        if (base[a].regionCount == 1)
-            r.rotation = Matrix3();  // alone in its region: the goal is its own position
-        else if (!full)
-            r.rotation = OrthonormalisedCopy(r.massGradientSum * invM);
-        else
-            r.rotation = LeastSquaresRotation(r, invM);
-        r.translation = r.centre - r.rotation * r.restCentre;
-        double* goal = goalsA + kGoalRow * a;
-        Store(goal, r.translation);
-        Store(goal + 3, r.rotation);
+        const Vector3 centre = r.massPositionSum * invM;
+        const Vector3 restCentre = r.massRestSum * invM;
+        Matrix3 rotation;  // alone in its region (count 1): the goal is its own position
+        if (counts[a] != 1)
+            rotation = s.full ? LeastSquaresRotation(r, row, centre, restCentre, invM, s.cachedMass[a],
+                                                     s.aqqInverse[a])
+                              : OrthonormalisedCopy(r.massGradientSum * invM);
+        Region& region = s.regions[a];
+        region.rotation = rotation;
+        region.translation = centre - rotation * restCentre;
+        double* goal = goals + kGoalRow * a;
+        Store(goal, region.translation);
+        Store(goal + 3, rotation);
     }
-    std::fill(goalsA + kGoalRow * n, goalsA + kGoalRow * (n + 1), 0.0);
-    std::fill(goalsB + kGoalRow * n, goalsB + kGoalRow * (n + 1), 0.0);
+}
 
-    // Phase 6 - sums every region's transform over the regions holding each terminal.
-    const double* goals = Summation<kGoalRow>(links, goalsA, goalsB, n, passes);
+// Reads and writes the goal rows; returns the buffer holding each terminal's transforms summed
+// over the regions holding it.
+[[gnu::noinline]] const double* SumGoalRows(const Solve& s, double* goalsA, double* goalsB) {
+    std::fill(goalsA + kGoalRow * s.count, goalsA + kGoalRow * (s.count + 1), 0.0);
+    std::fill(goalsB + kGoalRow * s.count, goalsB + kGoalRow * (s.count + 1), 0.0);
+    return Summation<kGoalRow>(s.links, goalsA, goalsB, s.count, s.passes);
+}
 
-    // Phase 7 - reads the summed transforms; writes each position as the walk-weighted
-    // average of its regions' goals R (q - c0) + c.
-    for (size_t a = 0; a < n; ++a) {
-        Terminal& t = base[a];
-        Region& r = regions[a];
+// Reads the summed transforms, the counts and the rest positions; writes each position as the
+// walk-weighted average of its regions' goals R (q - c0) + c.
+[[gnu::noinline]] void MoveToGoals(const Solve& s, const double* goals, const int32_t* counts) {
+    for (size_t a = 0; a < s.count; ++a) {
+        Terminal& t = s.terminals[a];
         const double* goal = goals + kGoalRow * a;
-        r.translationSum = LoadVector(goal);
-        r.rotationSum = LoadMatrix(goal + 3);
-        const double invCount = 1.0 / t.regionCount;
-        t.position = (r.rotationSum * invCount) * t.restPosition + r.translationSum * invCount;
+        const double invCount = 1.0 / counts[a];
+        t.position = (LoadMatrix(goal + 3) * invCount) * t.restPosition + LoadVector(goal) * invCount;
     }
+}
+
+}  // namespace
+
+// Shape matching in phases; every phase walks the terminals in array order, and region sums
+// are built by summing along the links `neighborhoodWidth` times, never by enumerating a
+// region, so the cost is terminals x width whatever the region volume. The records are
+// touched only where a phase must read or publish a field (positions, gradients, counts,
+// region transforms); everything passed between phases stays in the body's compact arrays.
+void Body::ShapeMatch() {
+    // Build runs the first solve once it has sized the arrays; an unbuilt body has no regions.
+    if (!built) return;
+    // Build rejects these widths; one set afterwards would overflow the 32-bit region counts,
+    // so it is rejected here too rather than quietly solved with another width.
+    CheckNeighborhoodWidth(neighborhoodWidth);
+    const size_t n = terminals.size();
+    if (n == 0) return;
+    Solve s{terminals.data(),      regions.data(),
+            n,                     neighborhoodWidth,
+            fullShapeMatching,     fullShapeMatching ? kFullRow : kMassRow,
+            scratch.links.data(),  scratch.countA.data(),
+            scratch.countB.data(), scratch.sumsA.data(),
+            scratch.sumsB.data(),  scratch.cachedMass.data(),
+            scratch.aqqInverse.data()};
+
+    BuildLinkTable(s);
+    const int32_t* counts = CountRegions(s);
+    SeedRegionRows(s, counts);
+    const double* sums = SumRegionRows(s);
+    // The goal rows go to the other buffer; the summed rows stay readable while regions solve.
+    double* goalsA = sums == s.sumsA ? s.sumsB : s.sumsA;
+    double* goalsB = sums == s.sumsA ? s.sumsA : s.sumsB;
+    SolveRegions(s, sums, counts, goalsA);
+    MoveToGoals(s, SumGoalRows(s, goalsA, goalsB), counts);
 }
 
 }  // namespace Physics

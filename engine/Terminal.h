@@ -50,8 +50,6 @@ struct Terminal {
     int32_t regionCount = 0;                            // walk-weighted number of regions holding it
                                                         // (its scratch copy lives in the body)
     Matrix3 deformationGradient;                        // identity until the first solve
-    Matrix3 restOuter = Matrix3::Zero();                // q q-transposed (least-squares mode)
-    Matrix3 mixedOuter = Matrix3::Zero();               // q x-transposed (least-squares mode)
     Terminal* gridNext = nullptr;                       // collision bucket chain, valid during a pass
     double radius = 0.0;
 

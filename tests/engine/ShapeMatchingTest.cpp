@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Body.h"
+#include "CountingAllocator.h"
 #include "EngineTestSupport.h"
+#include "PhysicsException.h"
 #include "World.h"
 
 using EngineTest::MakeBody;
@@ -224,5 +226,54 @@ TEST(ShapeMatch, LeastSquaresFallsBackOnFlatRegions) {
         EXPECT_TRUE(lsq->regions[n].rotation.IsFinite());
         EXPECT_EQ(lsq->regions[n].rotation, avg->regions[n].rotation);
         EXPECT_EQ(lsq->terminals[n].position, avg->terminals[n].position);
+    }
+}
+
+TEST(ShapeMatch, ModeChangedAfterBuildSolvesAsIfBuiltThatWay) {
+    // Build prepares for both modes: switching afterwards (the demo turns least squares off
+    // after loading) allocates nothing in the next solve and gives the very same positions.
+    const Matrix3 twist = RotationAbout(Vector3(1, 2, 0.5), 0.3);
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "to least squares" : "to averaged");
+        auto native = MakeBody(4, 3, 3, 2, Vector3(10, 10, 10), Vector3(), nullptr, full);
+        auto switched = MakeBody(4, 3, 3, 2, Vector3(10, 10, 10), Vector3(), nullptr, !full);
+        switched->fullShapeMatching = full;
+        for (Body* b : {native.get(), switched.get()})
+            Pose(*b, [&](const Vector3& q) { return twist * q + Vector3(q.y * q.z * 0.02, 0, q.x * 0.1); });
+        native->ShapeMatch();
+#ifndef GHOULFALL_SANITIZE
+        const long before = CountingAllocator::Count();
+#endif
+        switched->ShapeMatch();
+#ifndef GHOULFALL_SANITIZE
+        EXPECT_EQ(CountingAllocator::Count() - before, 0);
+#endif
+        for (size_t n = 0; n < native->terminals.size(); ++n) {
+            EXPECT_EQ(switched->terminals[n].position, native->terminals[n].position) << n;
+            EXPECT_EQ(switched->regions[n].rotation, native->regions[n].rotation) << n;
+        }
+    }
+}
+
+TEST(ShapeMatch, WidthSetOutsideItsRangeAfterBuildIsRejected) {
+    // Region counts grow as 7 to the width, so a width Build would refuse must not be solved
+    // either: the solve refuses it before changing anything, and works again once it is valid.
+    for (int width : {-1, 12}) {
+        auto body = MakeBody(3, 3, 3, 2);
+        Pose(*body, [](const Vector3& q) { return Vector3(q.x * 1.2, q.y, q.z); });
+        const std::vector<Vector3> before = Positions(*body);
+        const Matrix3 rotation = body->regions[13].rotation;
+        body->neighborhoodWidth = width;
+        try {
+            body->ShapeMatch();
+            ADD_FAILURE() << "width " << width << " solved";
+        } catch (const Physics::PhysicsException& e) {
+            EXPECT_NE(std::string(e.what()).find("neighborhoodWidth"), std::string::npos);
+        }
+        EXPECT_EQ(MaxDistance(*body, before), 0.0);
+        EXPECT_EQ(body->regions[13].rotation, rotation);
+        body->neighborhoodWidth = 2;
+        body->ShapeMatch();
+        EXPECT_GT(MaxDistance(*body, before), 0.1);
     }
 }
