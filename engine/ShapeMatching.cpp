@@ -44,23 +44,20 @@ inline Matrix3 LoadMatrix(const double* src) {
     return m;
 }
 
-// One summation pass: every row becomes itself plus the rows its six links point to, read
-// from the previous pass. Missing links point at the all-zero row `count`, which keeps the
-// inner loop free of branches so it vectorises across the row.
+// Row a of a summation pass: itself plus the rows its six links point to, read from the
+// previous pass. Missing links point at the all-zero row `count`, which keeps the inner loop
+// free of branches so it vectorises across the row.
 template <int W, typename T>
-void SumPass(const int32_t* __restrict links, const T* __restrict src, T* __restrict dst,
-             size_t count) {
-    for (size_t a = 0; a < count; ++a, links += kDirectionCount) {
-        const T* s0 = src + W * a;
-        const T* s1 = src + W * static_cast<size_t>(links[0]);
-        const T* s2 = src + W * static_cast<size_t>(links[1]);
-        const T* s3 = src + W * static_cast<size_t>(links[2]);
-        const T* s4 = src + W * static_cast<size_t>(links[3]);
-        const T* s5 = src + W * static_cast<size_t>(links[4]);
-        const T* s6 = src + W * static_cast<size_t>(links[5]);
-        T* d = dst + W * a;
-        for (int c = 0; c < W; ++c) d[c] = s0[c] + s1[c] + s2[c] + s3[c] + s4[c] + s5[c] + s6[c];
-    }
+inline void SumRow(const int32_t* __restrict links, const T* __restrict src, size_t a, T* __restrict d) {
+    links += kDirectionCount * a;
+    const T* s0 = src + W * a;
+    const T* s1 = src + W * static_cast<size_t>(links[0]);
+    const T* s2 = src + W * static_cast<size_t>(links[1]);
+    const T* s3 = src + W * static_cast<size_t>(links[2]);
+    const T* s4 = src + W * static_cast<size_t>(links[3]);
+    const T* s5 = src + W * static_cast<size_t>(links[4]);
+    const T* s6 = src + W * static_cast<size_t>(links[5]);
+    for (int c = 0; c < W; ++c) d[c] = s0[c] + s1[c] + s2[c] + s3[c] + s4[c] + s5[c] + s6[c];
 }
 
 // Runs `passes` summation passes ping-ponging between two buffers; returns the one holding
@@ -68,10 +65,21 @@ void SumPass(const int32_t* __restrict links, const T* __restrict src, T* __rest
 template <int W, typename T>
 T* Summation(const int32_t* links, T* a, T* b, size_t count, int passes) {
     for (int p = 0; p < passes; ++p) {
-        SumPass<W>(links, a, b, count);
+        for (size_t r = 0; r < count; ++r) SumRow<W>(links, a, r, b + W * r);
         std::swap(a, b);
     }
     return a;
+}
+
+// Row a after the last of `passes` summation passes, given the rows of the pass before it:
+// the phase that consumes a summed row forms it on the spot instead of having a pass write
+// the whole buffer and then reading it back. Returns the row, in `scratch` when summed.
+template <int W>
+inline const double* LastPassRow(const int32_t* links, const double* rows, size_t a, int passes,
+                                 double* scratch) {
+    if (passes == 0) return rows + W * a;
+    SumRow<W>(links, rows, a, scratch);
+    return scratch;
 }
 
 inline bool HasZeroColumn(const Matrix3& m) {
@@ -199,17 +207,21 @@ struct Solve {
     std::fill(s.sumsB + w * s.count, s.sumsB + w * (s.count + 1), 0.0);
 }
 
-// Reads and writes the region rows; returns the buffer holding each row summed over its region.
-[[gnu::noinline]] const double* SumRegionRows(const Solve& s) {
-    return s.full ? Summation<kFullRow>(s.links, s.sumsA, s.sumsB, s.count, s.passes)
-                  : Summation<kMassRow>(s.links, s.sumsA, s.sumsB, s.count, s.passes);
+// Reads and writes the region rows: every summation pass but the last, which SolveRegions
+// folds in. Returns the buffer holding the rows.
+[[gnu::noinline]] double* SumRegionRows(const Solve& s) {
+    const int passes = std::max(s.passes - 1, 0);
+    return s.full ? Summation<kFullRow>(s.links, s.sumsA, s.sumsB, s.count, passes)
+                  : Summation<kMassRow>(s.links, s.sumsA, s.sumsB, s.count, passes);
 }
 
-// Reads the summed rows, the counts and the least-squares cache; writes every region's
-// rotation and translation (and the cache), and seeds the goal rows with them.
-[[gnu::noinline]] void SolveRegions(const Solve& s, const double* sums, const int32_t* counts, double* goals) {
+// Reads the region rows before their last pass, the counts and the least-squares cache;
+// writes every region's rotation and translation (and the cache), and seeds the goal rows.
+template <int W>
+void SolveRegionsOf(const Solve& s, const double* rows, const int32_t* counts, double* goals) {
+    double summed[W];
     for (size_t a = 0; a < s.count; ++a) {
-        const double* row = sums + s.rowWidth * a;
+        const double* row = LastPassRow<W>(s.links, rows, a, s.passes, summed);
         const RegionSums r = LoadSums(row);
         const double invM = 1.0 / r.mass;
         const Vector3 centre = r.massPositionSum * invM;
@@ -228,20 +240,29 @@ struct Solve {
     }
 }
 
-// Reads and writes the goal rows; returns the buffer holding each terminal's transforms summed
-// over the regions holding it.
+[[gnu::noinline]] void SolveRegions(const Solve& s, const double* rows, const int32_t* counts,
+                                    double* goals) {
+    if (s.full)
+        SolveRegionsOf<kFullRow>(s, rows, counts, goals);
+    else
+        SolveRegionsOf<kMassRow>(s, rows, counts, goals);
+}
+
+// Reads and writes the goal rows: every summation pass but the last, which MoveToGoals folds
+// in. Returns the buffer holding the rows.
 [[gnu::noinline]] const double* SumGoalRows(const Solve& s, double* goalsA, double* goalsB) {
     std::fill(goalsA + kGoalRow * s.count, goalsA + kGoalRow * (s.count + 1), 0.0);
     std::fill(goalsB + kGoalRow * s.count, goalsB + kGoalRow * (s.count + 1), 0.0);
-    return Summation<kGoalRow>(s.links, goalsA, goalsB, s.count, s.passes);
+    return Summation<kGoalRow>(s.links, goalsA, goalsB, s.count, std::max(s.passes - 1, 0));
 }
 
-// Reads the summed transforms, the counts and the rest positions; writes each position as the
-// walk-weighted average of its regions' goals R (q - c0) + c.
+// Reads the goal rows before their last pass, the counts and the rest positions; writes each
+// position as the walk-weighted average of its regions' goals R (q - c0) + c.
 [[gnu::noinline]] void MoveToGoals(const Solve& s, const double* goals, const int32_t* counts) {
+    double summed[kGoalRow];
     for (size_t a = 0; a < s.count; ++a) {
         Terminal& t = s.terminals[a];
-        const double* goal = goals + kGoalRow * a;
+        const double* goal = LastPassRow<kGoalRow>(s.links, goals, a, s.passes, summed);
         const double invCount = 1.0 / counts[a];
         t.position = (LoadMatrix(goal + 3) * invCount) * t.restPosition + LoadVector(goal) * invCount;
     }
@@ -273,11 +294,11 @@ void Body::ShapeMatch() {
     BuildLinkTable(s);
     const int32_t* counts = CountRegions(s);
     SeedRegionRows(s, counts);
-    const double* sums = SumRegionRows(s);
-    // The goal rows go to the other buffer; the summed rows stay readable while regions solve.
-    double* goalsA = sums == s.sumsA ? s.sumsB : s.sumsA;
-    double* goalsB = sums == s.sumsA ? s.sumsA : s.sumsB;
-    SolveRegions(s, sums, counts, goalsA);
+    const double* rows = SumRegionRows(s);
+    // The goal rows go to the other buffer; the region rows stay readable while regions solve.
+    double* goalsA = rows == s.sumsA ? s.sumsB : s.sumsA;
+    double* goalsB = rows == s.sumsA ? s.sumsA : s.sumsB;
+    SolveRegions(s, rows, counts, goalsA);
     MoveToGoals(s, SumGoalRows(s, goalsA, goalsB), counts);
 }
 
