@@ -54,8 +54,7 @@ struct SkinSubMesh
 
 struct SkinnedMesh
 {
-    SkinnedMesh();
-    ~SkinnedMesh();
+    SkinnedMesh() = default;
     SkinnedMesh(const SkinnedMesh&) = delete;
     SkinnedMesh& operator=(const SkinnedMesh&) = delete;
 
@@ -83,13 +82,16 @@ struct SkinnedMesh
     std::string name;
     Ogre::MeshPtr dynamicMesh;
     Ogre::MeshPtr sourceMesh;
-    float* vertexArray;
-    uint32_t* triangleIndexArray;
+    std::vector<float> vertexArray;          // SkinVertexFloats per vertex, every submesh in turn
+    std::vector<uint32_t> triangleIndexArray; // 3 per triangle, relative to its submesh's vertices
     std::vector<SkinVertex> vertices;
     std::vector<SkinTriangle> triangles;
     std::vector<SkinSubMesh> subMeshes;
 
 private:
+    // Build's first phase: sizes every array once for all submeshes and empties the lists.
+    void ReserveStorage(bool ownVerticesPerTriangle);
+
     // Packing space for buffers that stencil shadows have split; sized once.
     std::vector<float> uploadStaging;
     std::vector<const float*> edgeSetVertices;

@@ -65,19 +65,19 @@ TEST(SkinnedMesh, CopiesEverySubMeshIntoOneVertexArrayInBufferLayout)
 
     ASSERT_EQ(skin.vertices.size(), 150u);
     ASSERT_EQ(skin.subMeshes.size(), 2u);
-    EXPECT_EQ(skin.subMeshes[1].vertexData, skin.vertexArray + 1000);
-    EXPECT_EQ(skin.vertices[100].position, skin.vertexArray + 1000);
-    EXPECT_EQ(skin.vertices[100].normal, skin.vertexArray + 1003);
-    EXPECT_EQ(skin.vertices[100].colour, skin.vertexArray + 1006);
+    EXPECT_EQ(skin.subMeshes[1].vertexData, skin.vertexArray.data() + 1000);
+    EXPECT_EQ(skin.vertices[100].position, skin.vertexArray.data() + 1000);
+    EXPECT_EQ(skin.vertices[100].normal, skin.vertexArray.data() + 1003);
+    EXPECT_EQ(skin.vertices[100].colour, skin.vertexArray.data() + 1006);
     EXPECT_EQ(skin.subMeshes[0].triangleCount, 98);
     EXPECT_EQ(skin.subMeshes[1].triangleCount, 48);
     ASSERT_EQ(skin.triangles.size(), 146u);
     EXPECT_EQ(skin.triangles[97].vertexOffset, 0);
     EXPECT_EQ(skin.triangles[98].vertexOffset, 100);
-    EXPECT_EQ(skin.subMeshes[1].indexData, skin.triangleIndexArray + 3 * 98);
+    EXPECT_EQ(skin.subMeshes[1].indexData, skin.triangleIndexArray.data() + 3 * 98);
 
     // Vertex 3 of the second submesh: position (3, 6, 0), normal +z, white, in its slice.
-    const float* entry = skin.vertexArray + 10 * 103;
+    const float* entry = skin.vertexArray.data() + 10 * 103;
     const float expected[10] = {3, 6, 0, 0, 0, 1, 1, 1, 1, 1};
     for (int n = 0; n < 10; ++n)
         EXPECT_EQ(entry[n], expected[n]) << n;
