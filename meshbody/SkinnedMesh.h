@@ -4,6 +4,7 @@
 #include "Geometry.h"
 #include "Vector3.h"
 
+#include <OgreEdgeListBuilder.h>
 #include <OgreMesh.h>
 #include <OgreVector.h>
 
@@ -66,7 +67,8 @@ struct SkinnedMesh
     // Writes each submesh's slice of vertexArray into its vertex buffer, discarding the old data.
     void Upload();
     // Recomputes the edge list's triangle normals from vertexArray, so that stencil shadows
-    // follow the deformed shape; does nothing for a mesh without an edge list.
+    // follow the deformed shape, and splits the edges whose two triangles have come apart;
+    // does nothing for a mesh without an edge list.
     void RefreshEdgeFaceNormals();
     // Number of distinct points where the ray meets the mesh's triangles, either face.
     int CountRayCrossings(Ogre::Vector3 origin, Ogre::Vector3 direction);
@@ -95,4 +97,17 @@ private:
     // Packing space for buffers that stencil shadows have split; sized once.
     std::vector<float> uploadStaging;
     std::vector<const float*> edgeSetVertices;
+    // Every edge the edge list was built with, and for an edge between two triangles the second
+    // triangle's own vertices at the edge's two ends; per edge group.
+    struct BuiltEdge
+    {
+        Ogre::EdgeData::Edge edge;
+        size_t twinVertex[2];
+    };
+    std::vector<std::vector<BuiltEdge>> builtEdges;
+    // Keeps the built edges and makes room for every edge to be split in two.
+    void CaptureEdges();
+    // Rewrites each group's edges from the built ones: an edge whose triangles no longer meet at
+    // both ends becomes one open edge per triangle. Allocates nothing.
+    void SplitTornEdges();
 };

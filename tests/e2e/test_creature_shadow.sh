@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A creature floating in mid-air casts a texture shadow on the floor below it. A one-creature scene
+# A creature floating in mid-air casts a shadow on the floor below it, with texture and with stencil
+# shadows. A one-creature scene
 # without gravity: a spotlight up and to the left, a cow high above the floor and a camera looking
 # straight down, so the cow's shadow falls on open floor to the right of the cow. As in the demo's
 # own scene, a room encloses the light and a dim fill lamp hangs nearer the camera, both marked
@@ -78,19 +79,25 @@ photograph                                     # None
 e2e_key v
 e2e_wait_line "Current: Texture Shadows" 30
 photograph
+e2e_key v
+e2e_wait_line "Current: Stencil Shadows" 30
+photograph
 e2e_quit
 
 none="$E2E_DIR/shot_1.png"
-texture="$E2E_DIR/shot_2.png"
 plain="$(e2e_image_mean "$none" "$SHADOW")"
 plain_lit="$(e2e_image_mean "$none" "$LIT")"
-shaded="$(e2e_image_mean "$texture" "$SHADOW")"
-lit="$(e2e_image_mean "$texture" "$LIT")"
-echo "floor under the cow: none $plain, texture shadows $shaded; lit floor: none $plain_lit, texture $lit"
 e2e_assert_greater "$plain" 0.15 "floor where the shadow will fall is lit without shadows"
-# The shadow takes away the spotlight, which gives most of the floor's light here.
-e2e_assert_greater "$(awk -v a="$plain" -v b="$shaded" 'BEGIN { print a - b }')" \
-    "$(awk -v a="$plain" 'BEGIN { print 0.3 * a }')" "floor under the cow darkened (None $plain, now $shaded) by"
-e2e_assert_greater "$lit" "$(awk -v a="$plain_lit" 'BEGIN { print 0.9 * a }')" \
-    "floor out of the shadow kept its light (None $plain_lit)"
+for case in "2 Texture Shadows" "3 Stencil Shadows"; do
+    n="${case%% *}"
+    name="${case#* }"
+    shaded="$(e2e_image_mean "$E2E_DIR/shot_$n.png" "$SHADOW")"
+    lit="$(e2e_image_mean "$E2E_DIR/shot_$n.png" "$LIT")"
+    echo "$name: floor under the cow $shaded (None $plain), lit floor $lit (None $plain_lit)"
+    # The shadow takes away the spotlight, which gives most of the floor's light here.
+    e2e_assert_greater "$(awk -v a="$plain" -v b="$shaded" 'BEGIN { print a - b }')" \
+        "$(awk -v a="$plain" 'BEGIN { print 0.3 * a }')" "$name: floor under the cow darkened (None $plain, now $shaded) by"
+    e2e_assert_greater "$lit" "$(awk -v a="$plain_lit" 'BEGIN { print 0.9 * a }')" \
+        "$name: floor out of the shadow kept its light (None $plain_lit)"
+done
 e2e_pass
