@@ -2,6 +2,9 @@
 
 #include "Body.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace Physics {
 
 namespace {
@@ -31,22 +34,27 @@ bool ShouldBreakWith(const Terminal* a, const Terminal* b, Angle angle) {
     return body.restLengthMultMin * rest > current;
 }
 
+// Cuts the link from t to its upper neighbour u along axis.
+void CutUpperLink(Terminal* t, Terminal* u, int axis) {
+    const int plus = 2 * axis, minus = 2 * axis + 1;
+    t->broken = true;
+    u->broken = true;
+    u->neighbor[minus] = nullptr;
+    t->neighbor[plus] = nullptr;
+    // Later tests in this pass see the shorter rest lengths, and with them which axes
+    // still count in the angle measure.
+    t->axisRestLength[axis] = RestLengthToward(t, minus);
+    u->axisRestLength[axis] = RestLengthToward(u, plus);
+}
+
 template <typename Angle>
 bool BreakLinks(Terminal* t, Angle angle) {
     bool cut = false;
     // Each link is tested once per pass, by its lower end.
     for (int axis = 0; axis < 3; ++axis) {
-        const int plus = 2 * axis, minus = 2 * axis + 1;
-        Terminal* u = t->neighbor[plus];
+        Terminal* u = t->neighbor[2 * axis];
         if (!u || !ShouldBreakWith(t, u, angle)) continue;
-        t->broken = true;
-        u->broken = true;
-        u->neighbor[minus] = nullptr;
-        t->neighbor[plus] = nullptr;
-        // Later tests in this pass see the shorter rest lengths, and with them which axes
-        // still count in the angle measure.
-        t->axisRestLength[axis] = RestLengthToward(t, minus);
-        u->axisRestLength[axis] = RestLengthToward(u, plus);
+        CutUpperLink(t, u, axis);
         cut = true;
     }
     return cut;
@@ -73,10 +81,6 @@ Vector3 UnitColumnNow(const Terminal* t, int axis) {
 void Body::Fracture() {
     if (!FractureActive(*this)) return;
     const size_t n = terminals.size();
-    if (scratch.unitColumns.size() < 3 * n) {
-        for (Terminal& t : terminals) t.DoBreakage();
-        return;
-    }
     // Gradients do not change during a pass, so every column is normalised once here rather
     // than in each of the up to six tests that read it.
     const Terminal* base = terminals.data();
@@ -99,6 +103,44 @@ bool ShouldBreak(const Terminal* a, const Terminal* b) { return ShouldBreakWith(
 
 double AngleDifference(const Terminal* a, const Terminal* b) {
     return AngleDifferenceOf(a, b, UnitColumnNow);
+}
+
+bool CutLink(Terminal* t, int direction) {
+    Terminal* u = t->neighbor[direction];
+    if (!u) return false;
+    // The lower end owns the link, as in a fracture pass.
+    if (direction % 2 == 0)
+        CutUpperLink(t, u, AxisOf(direction));
+    else
+        CutUpperLink(u, t, AxisOf(direction));
+    return true;
+}
+
+std::vector<int32_t> PieceSizes(const Body& body) {
+    const size_t n = body.terminals.size();
+    const Terminal* base = body.terminals.data();
+    std::vector<bool> seen(n, false);
+    std::vector<const Terminal*> stack;
+    std::vector<int32_t> sizes;
+    for (size_t start = 0; start < n; ++start) {
+        if (seen[start]) continue;
+        seen[start] = true;
+        stack.push_back(&base[start]);
+        int32_t size = 0;
+        while (!stack.empty()) {
+            const Terminal* t = stack.back();
+            stack.pop_back();
+            ++size;
+            for (const Terminal* u : t->neighbor) {
+                if (!u || seen[u - base]) continue;
+                seen[u - base] = true;
+                stack.push_back(u);
+            }
+        }
+        sizes.push_back(size);
+    }
+    std::sort(sizes.begin(), sizes.end(), std::greater<int32_t>());
+    return sizes;
 }
 
 bool IsReachable(const Terminal* start, const Terminal* target) {

@@ -2,6 +2,9 @@
 
 #include "Terminal.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Physics {
 
 // True when the link a-b is bent or stretched beyond a's body's fracture settings
@@ -15,5 +18,13 @@ double AngleDifference(const Terminal* a, const Terminal* b);
 // Greedy walk from start towards target along intact links, one cell per axis per step and
 // never away from the target; false when that route is cut, even if a detour exists.
 bool IsReachable(const Terminal* start, const Terminal* target);
+
+// Cuts t's link in the given direction as a failed test does: cleared at both ends, both ends
+// marked broken, their rest lengths on that axis recomputed. False when there is no such link.
+bool CutLink(Terminal* t, int direction);
+
+// Number of terminals in each group joined through intact links (a piece that moves on its own),
+// largest first. Allocates; meant for reports after a cut, not for the step.
+std::vector<int32_t> PieceSizes(const Body& body);
 
 }  // namespace Physics

@@ -22,15 +22,8 @@ const Ogre::Vector3 OutOfSight(0, -99999, 0);
 }
 
 FracturingMeshRenderer::FracturingMeshRenderer()
-    : sceneManager(nullptr), insideEntity(nullptr), goreBillboards(nullptr), goreBillboard(nullptr),
-      terminals(nullptr), terminalCount(0)
+    : sceneManager(nullptr), insideEntity(nullptr), goreBillboards(nullptr), terminalCount(0)
 {
-}
-
-FracturingMeshRenderer::~FracturingMeshRenderer()
-{
-    delete[] goreBillboard;
-    delete[] terminals;
 }
 
 void FracturingMeshRenderer::Setup(std::string objectName, Ogre::MeshPtr mesh, Ogre::SceneManager* manager)
@@ -91,6 +84,7 @@ void FracturingMeshRenderer::BindToBody(Physics::Body* physicsBody)
             carrier = first;
         if (!carrier)
             throw PhysicsException("%s", MeshBindingErrorText);
+        // Part of the contract in the header: this changes which pairs collide.
         carrier->surface = true;
         for (int n = 0; n < 3; ++n)
             skin.Corner(triangle, n).terminal = carrier;
@@ -106,21 +100,23 @@ void FracturingMeshRenderer::BindToBody(Physics::Body* physicsBody)
         vertex.terminal = NearestTerminal(body, vertex.localPosition, spacing);
     }
 
-    terminalCount = static_cast<int>(body->terminalList.size());
-    terminals = new Physics::Terminal*[terminalCount];
-    std::copy(body->terminalList.begin(), body->terminalList.end(), terminals);
+    terminals.assign(body->terminalList.begin(), body->terminalList.end());
+    terminalCount = static_cast<int>(terminals.size());
     CreateGore();
 }
 
 void FracturingMeshRenderer::CreateGore()
 {
+    // A second binding replaces the set sized for the first body.
+    if (goreBillboards)
+        sceneManager->destroyBillboardSet(goreBillboards);
     goreBillboards = sceneManager->createBillboardSet(name + " billboard set (GORE)", terminalCount);
     goreBillboards->setMaterialName("GoreMaterial");
     goreBillboards->setCastShadows(false);
     goreBillboards->setDefaultDimensions(12, 12);
     sceneNode->attachObject(goreBillboards);
 
-    goreBillboard = new Ogre::Billboard*[terminalCount];
+    goreBillboard.resize(terminalCount);
     for (int n = 0; n < terminalCount; ++n)
         goreBillboard[n] = goreBillboards->createBillboard(PhysToOgreVector(terminals[n]->position), Ogre::ColourValue::White);
 

@@ -4,6 +4,8 @@
 
 #include "MeshRendererBase.h"
 
+#include <vector>
+
 namespace Ogre
 {
 class Billboard;
@@ -18,10 +20,14 @@ class FracturingMeshRenderer : public MeshRendererBase
 {
 public:
     FracturingMeshRenderer();
-    ~FracturingMeshRenderer() override;
 
     void Setup(std::string name, Ogre::MeshPtr mesh, Ogre::SceneManager* sceneManager) override;
-    // Binds whole triangles and marks the terminals that carry skin as surface terminals.
+    // Binds whole triangles to the terminal nearest each triangle's centre and sets surface on
+    // every terminal that carries a triangle, besides those Build marked on the lattice's
+    // boundary. This changes the body's collisions, not only its drawing: on a body without
+    // surfaceCollisions (the fine lattices) two surface terminals never collide, so binding
+    // exempts more pairs. A surface terminal also hides its gore until it is torn loose. The
+    // flags stay set for the life of the body; a reload does not clear them.
     void BindToBody(Physics::Body* body) override;
     void Render() override;
 
@@ -35,8 +41,8 @@ public:
     Ogre::MeshPtr insideMesh;
     Ogre::Entity* insideEntity;
     Ogre::BillboardSet* goreBillboards;
-    Ogre::Billboard** goreBillboard;
-    Physics::Terminal** terminals;
+    std::vector<Ogre::Billboard*> goreBillboard;   // one per terminal, in the order of terminals
+    std::vector<Physics::Terminal*> terminals;      // the body's terminalList at binding
     int terminalCount;
 
 private:

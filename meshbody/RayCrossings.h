@@ -7,8 +7,14 @@
 #include <cstddef>
 #include <vector>
 
-// True when the ray meets triangle abc from either side; h is then the hit point. The windings
-// are tried in a fixed order, so a triangle always reports the same point for the same ray.
+// True when the ray meets triangle abc from either side; h is then the hit point.
+// RayHitsTriangle accepts only the winding that faces the ray, so (b, a, c), the reversed
+// winding, is what catches triangles facing away. The other three orders are the same winding
+// started at different corners: in single precision each start rounds the normal, the hit
+// distance and the edge tests differently, so a ray grazing an edge that one start lets slip
+// between two triangles is caught by another. The order is fixed, and must stay so: the first
+// order that hits decides the hit point, and with it blueprint occupancy and every cache file
+// written so far.
 inline bool RayMeetsTriangle(const Physics::FloatVector3& a, const Physics::FloatVector3& b,
                              const Physics::FloatVector3& c, const Physics::FloatVector3& origin,
                              const Physics::FloatVector3& direction, Physics::FloatVector3& h)

@@ -55,12 +55,132 @@ const Ogre::VertexData* SourceVertexData(const Ogre::MeshPtr& source, const Ogre
 }
 }
 
-SkinnedMesh::SkinnedMesh() : vertexArray(nullptr), triangleIndexArray(nullptr) {}
-
-SkinnedMesh::~SkinnedMesh()
+namespace
 {
-    delete[] vertexArray;
-    delete[] triangleIndexArray;
+// One source submesh read into plain arrays; missing normals and texture coordinates read as 0.
+struct SourceSubMesh
+{
+    size_t vertexCount = 0;
+    std::vector<uint32_t> indices;
+    std::vector<float> positions, normals, uvs;
+};
+
+// Reads the triangles of one source submesh, checking every index, and, when the dynamic mesh
+// copies any of them, its vertex elements.
+void ReadSourceSubMesh(const Ogre::MeshPtr& source, const Ogre::SubMesh* sub, bool ownVerticesPerTriangle,
+                       SourceSubMesh& out)
+{
+    const Ogre::VertexData* data = SourceVertexData(source, sub);
+    out.vertexCount = data ? data->vertexCount : 0;
+    ReadTriangleIndices(sub->indexData, out.indices);
+    for (uint32_t index : out.indices)
+        if (index >= out.vertexCount)
+            OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Triangle index beyond the vertices in " + source->getName(),
+                        "SkinnedMesh::Build");
+    out.positions.assign(3 * out.vertexCount, 0.0f);
+    out.normals.assign(3 * out.vertexCount, 0.0f);
+    out.uvs.assign(2 * out.vertexCount, 0.0f);
+    if (out.vertexCount == 0 || (ownVerticesPerTriangle && out.indices.size() < 3))
+        return;
+    bool hasPositions = ReadVertexElement(data, Ogre::VES_POSITION, [&](size_t v, const float* p) {
+        std::copy(p, p + 3, &out.positions[3 * v]);
+    });
+    if (!hasPositions)
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Mesh without vertex positions: " + source->getName(),
+                    "SkinnedMesh::Build");
+    ReadVertexElement(data, Ogre::VES_NORMAL, [&](size_t v, const float* n) { std::copy(n, n + 3, &out.normals[3 * v]); });
+    ReadVertexElement(data, Ogre::VES_TEXTURE_COORDINATES,
+                      [&](size_t v, const float* uv) { std::copy(uv, uv + 2, &out.uvs[2 * v]); });
+}
+
+// A dynamic submesh with its own vertex data: position, normal and colour in buffer 0 (the
+// skin's layout), texture coordinates in buffer 1.
+Ogre::SubMesh* CreateDynamicSubMesh(Ogre::MeshPtr& mesh, const std::string& material, size_t vertexCount)
+{
+    Ogre::SubMesh* sub = mesh->createSubMesh();
+    sub->setMaterialName(material);
+    sub->useSharedVertices = false;
+    sub->vertexData = new Ogre::VertexData();
+    sub->vertexData->vertexCount = vertexCount;
+    sub->vertexData->vertexStart = 0;
+    Ogre::VertexDeclaration* declaration = sub->vertexData->vertexDeclaration;
+    declaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
+    declaration->addElement(0, 12, Ogre::VET_FLOAT3, Ogre::VES_NORMAL);
+    declaration->addElement(0, 24, Ogre::VET_FLOAT4, Ogre::VES_DIFFUSE);
+    declaration->addElement(1, 0, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0);
+    return sub;
+}
+
+// Fills the submesh's vertex buffers (the skin slice, then the texture coordinates) and index
+// buffer from the arrays that Build prepared.
+void CreateBuffers(Ogre::SubMesh* sub, const float* slice, const std::vector<float>& textureCoordinates,
+                   const uint32_t* indexSlice, size_t triangleCount)
+{
+    Ogre::HardwareBufferManager& buffers = Ogre::HardwareBufferManager::getSingleton();
+    const size_t vertexCount = sub->vertexData->vertexCount;
+    if (vertexCount > 0)
+    {
+        Ogre::HardwareVertexBufferSharedPtr skinBuffer = buffers.createVertexBuffer(
+            SkinVertexFloats * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY_DISCARDABLE, false);
+        Ogre::HardwareVertexBufferSharedPtr uvBuffer = buffers.createVertexBuffer(
+            2 * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
+        skinBuffer->writeData(0, skinBuffer->getSizeInBytes(), slice, true);
+        uvBuffer->writeData(0, uvBuffer->getSizeInBytes(), textureCoordinates.data(), true);
+        sub->vertexData->vertexBufferBinding->setBinding(0, skinBuffer);
+        sub->vertexData->vertexBufferBinding->setBinding(1, uvBuffer);
+    }
+    if (triangleCount > 0)
+    {
+        Ogre::HardwareIndexBufferSharedPtr indexBuffer = buffers.createIndexBuffer(
+            Ogre::HardwareIndexBuffer::IT_32BIT, 3 * triangleCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
+        indexBuffer->writeData(0, indexBuffer->getSizeInBytes(), indexSlice, true);
+        sub->indexData->indexBuffer = indexBuffer;
+    }
+    sub->indexData->indexCount = 3 * triangleCount;
+    sub->indexData->indexStart = 0;
+}
+// Copies the source vertices that sourceVertexOf names into the skin slice (white colour) and
+// textureCoordinates, and appends a SkinVertex for each, welded to the latest earlier vertex at
+// exactly the same rest position, across submeshes.
+void CopyVertices(const SourceSubMesh& read, const std::vector<uint32_t>& sourceVertexOf, float* slice,
+                  std::vector<float>& textureCoordinates, std::vector<SkinVertex>& vertices,
+                  std::unordered_map<PositionKey, SkinVertex*, PositionKeyHash>& latestAtPosition)
+{
+    const size_t vertexCount = sourceVertexOf.size();
+    textureCoordinates.resize(2 * vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v)
+    {
+        const uint32_t from = sourceVertexOf[v];
+        const float* p = &read.positions[3 * from];
+        const float* n = &read.normals[3 * from];
+        float* entry = slice + SkinVertexFloats * v;
+        std::copy(p, p + 3, entry);
+        std::copy(n, n + 3, entry + 3);
+        std::fill(entry + 6, entry + 10, 1.0f);
+        textureCoordinates[2 * v] = read.uvs[2 * from];
+        textureCoordinates[2 * v + 1] = read.uvs[2 * from + 1];
+
+        SkinVertex vertex;
+        vertex.position = entry;
+        vertex.normal = entry + 3;
+        vertex.colour = entry + 6;
+        vertex.restPosition = ToPhysicsVector(p);
+        vertex.restNormal = ToPhysicsVector(n);
+        vertex.localPosition = Physics::Vector3(0, 0, 0);
+        vertex.terminal = nullptr;
+        vertices.push_back(vertex);
+        SkinVertex* added = &vertices.back();
+        added->duplicateOf = added;
+        PositionKey key;
+        if (MakePositionKey(p, key))
+        {
+            auto found = latestAtPosition.find(key);
+            if (found != latestAtPosition.end())
+                added->duplicateOf = found->second;
+            latestAtPosition[key] = added;
+        }
+    }
+}
 }
 
 void SkinnedMesh::Build(std::string meshName, Ogre::MeshPtr source, bool ownVerticesPerTriangle)
@@ -68,140 +188,37 @@ void SkinnedMesh::Build(std::string meshName, Ogre::MeshPtr source, bool ownVert
     name = meshName;
     sourceMesh = source;
     dynamicMesh = Ogre::MeshManager::getSingleton().createManual(name + " dynamic mesh", "General");
-    Ogre::HardwareBufferManager& buffers = Ogre::HardwareBufferManager::getSingleton();
-
-    // Every dynamic submesh gets its own vertex data, also where the source shares one set, so
-    // that each submesh's slice can be uploaded to its own buffer.
-    size_t vertexTotal = 0, indexTotal = 0;
-    for (unsigned short s = 0; s < source->getNumSubMeshes(); ++s)
-    {
-        const Ogre::SubMesh* sub = source->getSubMesh(s);
-        const Ogre::VertexData* data = SourceVertexData(source, sub);
-        size_t indexCount = sub->indexData ? sub->indexData->indexCount : 0;
-        vertexTotal += ownVerticesPerTriangle ? indexCount / 3 * 3 : (data ? data->vertexCount : 0);
-        indexTotal += indexCount;
-    }
-    vertexArray = new float[SkinVertexFloats * vertexTotal];
-    triangleIndexArray = new uint32_t[indexTotal];
-    vertices.reserve(vertexTotal); // vertices point at each other: the array must never move
-    triangles.reserve(indexTotal / 3);
-    subMeshes.reserve(source->getNumSubMeshes());
+    ReserveStorage(ownVerticesPerTriangle);
 
     std::unordered_map<PositionKey, SkinVertex*, PositionKeyHash> latestAtPosition;
-    std::vector<float> sourcePositions, sourceNormals, sourceUVs, textureCoordinates;
-    std::vector<uint32_t> sourceIndices, sourceVertexOf;
+    SourceSubMesh read;
+    std::vector<uint32_t> sourceVertexOf;
+    std::vector<float> textureCoordinates;
     size_t vertexOffset = 0, triangleOffset = 0;
-
     for (unsigned short s = 0; s < source->getNumSubMeshes(); ++s)
     {
         const Ogre::SubMesh* sourceSub = source->getSubMesh(s);
-        const Ogre::VertexData* sourceData = SourceVertexData(source, sourceSub);
-        const size_t sourceVertexCount = sourceData ? sourceData->vertexCount : 0;
-
-        ReadTriangleIndices(sourceSub->indexData, sourceIndices);
-        const size_t triangleCount = sourceIndices.size() / 3;
-        for (uint32_t index : sourceIndices)
-            if (index >= sourceVertexCount)
-                OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Triangle index beyond the vertices in " + source->getName(),
-                            "SkinnedMesh::Build");
+        ReadSourceSubMesh(source, sourceSub, ownVerticesPerTriangle, read);
+        const size_t triangleCount = read.indices.size() / 3;
 
         // Which source vertex each dynamic vertex copies: itself, or with a vertex of its own for
         // every triangle corner, that corner's vertex.
-        const size_t vertexCount = ownVerticesPerTriangle ? 3 * triangleCount : sourceVertexCount;
+        const size_t vertexCount = ownVerticesPerTriangle ? 3 * triangleCount : read.vertexCount;
         sourceVertexOf.resize(vertexCount);
         for (size_t v = 0; v < vertexCount; ++v)
-            sourceVertexOf[v] = ownVerticesPerTriangle ? sourceIndices[v] : static_cast<uint32_t>(v);
+            sourceVertexOf[v] = ownVerticesPerTriangle ? read.indices[v] : static_cast<uint32_t>(v);
 
-        float* slice = vertexArray + SkinVertexFloats * vertexOffset;
-        Ogre::SubMesh* sub = dynamicMesh->createSubMesh();
-        sub->setMaterialName(sourceSub->getMaterialName());
-        sub->useSharedVertices = false;
-        sub->vertexData = new Ogre::VertexData();
-        sub->vertexData->vertexCount = vertexCount;
-        sub->vertexData->vertexStart = 0;
+        float* slice = vertexArray.data() + SkinVertexFloats * vertexOffset;
+        CopyVertices(read, sourceVertexOf, slice, textureCoordinates, vertices, latestAtPosition);
 
-        Ogre::VertexDeclaration* declaration = sub->vertexData->vertexDeclaration;
-        declaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
-        declaration->addElement(0, 12, Ogre::VET_FLOAT3, Ogre::VES_NORMAL);
-        declaration->addElement(0, 24, Ogre::VET_FLOAT4, Ogre::VES_DIFFUSE);
-        declaration->addElement(1, 0, Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES, 0);
-
-        if (vertexCount > 0)
-        {
-            // Zero normals and texture coordinates for meshes that lack them.
-            sourcePositions.assign(3 * sourceVertexCount, 0.0f);
-            sourceNormals.assign(3 * sourceVertexCount, 0.0f);
-            sourceUVs.assign(2 * sourceVertexCount, 0.0f);
-            bool hasPositions = ReadVertexElement(sourceData, Ogre::VES_POSITION, [&](size_t v, const float* p) {
-                std::copy(p, p + 3, &sourcePositions[3 * v]);
-            });
-            if (!hasPositions)
-                OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "Mesh without vertex positions: " + source->getName(),
-                            "SkinnedMesh::Build");
-            ReadVertexElement(sourceData, Ogre::VES_NORMAL,
-                        [&](size_t v, const float* n) { std::copy(n, n + 3, &sourceNormals[3 * v]); });
-            ReadVertexElement(sourceData, Ogre::VES_TEXTURE_COORDINATES,
-                        [&](size_t v, const float* uv) { std::copy(uv, uv + 2, &sourceUVs[2 * v]); });
-
-            textureCoordinates.resize(2 * vertexCount);
-            for (size_t v = 0; v < vertexCount; ++v)
-            {
-                const uint32_t from = sourceVertexOf[v];
-                const float* p = &sourcePositions[3 * from];
-                const float* n = &sourceNormals[3 * from];
-                float* entry = slice + SkinVertexFloats * v;
-                std::copy(p, p + 3, entry);
-                std::copy(n, n + 3, entry + 3);
-                std::fill(entry + 6, entry + 10, 1.0f);
-                textureCoordinates[2 * v] = sourceUVs[2 * from];
-                textureCoordinates[2 * v + 1] = sourceUVs[2 * from + 1];
-
-                SkinVertex vertex;
-                vertex.position = entry;
-                vertex.normal = entry + 3;
-                vertex.colour = entry + 6;
-                vertex.restPosition = ToPhysicsVector(p);
-                vertex.restNormal = ToPhysicsVector(n);
-                vertex.localPosition = Physics::Vector3(0, 0, 0);
-                vertex.terminal = nullptr;
-                vertices.push_back(vertex);
-                SkinVertex* added = &vertices.back();
-                added->duplicateOf = added;
-                PositionKey key;
-                if (MakePositionKey(p, key))
-                {
-                    auto found = latestAtPosition.find(key);
-                    if (found != latestAtPosition.end())
-                        added->duplicateOf = found->second;
-                    latestAtPosition[key] = added;
-                }
-            }
-
-            Ogre::HardwareVertexBufferSharedPtr skinBuffer = buffers.createVertexBuffer(
-                SkinVertexFloats * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY_DISCARDABLE, false);
-            Ogre::HardwareVertexBufferSharedPtr uvBuffer = buffers.createVertexBuffer(
-                2 * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
-            skinBuffer->writeData(0, skinBuffer->getSizeInBytes(), slice, true);
-            uvBuffer->writeData(0, uvBuffer->getSizeInBytes(), textureCoordinates.data(), true);
-            sub->vertexData->vertexBufferBinding->setBinding(0, skinBuffer);
-            sub->vertexData->vertexBufferBinding->setBinding(1, uvBuffer);
-        }
-
-        uint32_t* indexSlice = triangleIndexArray + 3 * triangleOffset;
+        uint32_t* indexSlice = triangleIndexArray.data() + 3 * triangleOffset;
         for (size_t n = 0; n < 3 * triangleCount; ++n)
-            indexSlice[n] = ownVerticesPerTriangle ? static_cast<uint32_t>(n) : sourceIndices[n];
-        if (triangleCount > 0)
-        {
-            for (size_t t = 0; t < triangleCount; ++t)
-                triangles.push_back(SkinTriangle{indexSlice + 3 * t, static_cast<int32_t>(vertexOffset)});
-            Ogre::HardwareIndexBufferSharedPtr indexBuffer = buffers.createIndexBuffer(
-                Ogre::HardwareIndexBuffer::IT_32BIT, 3 * triangleCount, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, false);
-            indexBuffer->writeData(0, indexBuffer->getSizeInBytes(), indexSlice, true);
-            sub->indexData->indexBuffer = indexBuffer;
-        }
-        sub->indexData->indexCount = 3 * triangleCount;
-        sub->indexData->indexStart = 0;
+            indexSlice[n] = ownVerticesPerTriangle ? static_cast<uint32_t>(n) : read.indices[n];
+        for (size_t t = 0; t < triangleCount; ++t)
+            triangles.push_back(SkinTriangle{indexSlice + 3 * t, static_cast<int32_t>(vertexOffset)});
 
+        Ogre::SubMesh* sub = CreateDynamicSubMesh(dynamicMesh, sourceSub->getMaterialName(), vertexCount);
+        CreateBuffers(sub, slice, textureCoordinates, indexSlice, triangleCount);
         subMeshes.push_back(SkinSubMesh{s, static_cast<int>(vertexCount), static_cast<int>(triangleCount), slice, indexSlice});
         vertexOffset += vertexCount;
         triangleOffset += triangleCount;
@@ -210,8 +227,34 @@ void SkinnedMesh::Build(std::string meshName, Ogre::MeshPtr source, bool ownVert
     dynamicMesh->_setBounds(source->getBounds(), false);
     dynamicMesh->load();
     dynamicMesh->buildEdgeList();
+    CaptureEdges();
     // The mesh deforms without limit; a huge box means it is never culled and never re-bounded.
     dynamicMesh->_setBounds(Ogre::AxisAlignedBox(-9999, -9999, -9999, 9999, 9999, 9999), false);
+}
+
+void SkinnedMesh::ReserveStorage(bool ownVerticesPerTriangle)
+{
+    // Every dynamic submesh gets its own vertex data, also where the source shares one set, so
+    // that each submesh's slice can be uploaded to its own buffer.
+    size_t vertexTotal = 0, indexTotal = 0;
+    for (unsigned short s = 0; s < sourceMesh->getNumSubMeshes(); ++s)
+    {
+        const Ogre::SubMesh* sub = sourceMesh->getSubMesh(s);
+        const Ogre::VertexData* data = SourceVertexData(sourceMesh, sub);
+        size_t indexCount = sub->indexData ? sub->indexData->indexCount : 0;
+        vertexTotal += ownVerticesPerTriangle ? indexCount / 3 * 3 : (data ? data->vertexCount : 0);
+        indexTotal += indexCount;
+    }
+    // Sized once and never resized: vertices, triangles and submeshes point into these arrays,
+    // and vertices point at each other. A second Build replaces all of it.
+    vertexArray.assign(SkinVertexFloats * vertexTotal, 0.0f);
+    triangleIndexArray.assign(indexTotal, 0);
+    vertices.clear();
+    triangles.clear();
+    subMeshes.clear();
+    vertices.reserve(vertexTotal);
+    triangles.reserve(indexTotal / 3);
+    subMeshes.reserve(sourceMesh->getNumSubMeshes());
 }
 
 void SkinnedMesh::Upload()
@@ -219,39 +262,6 @@ void SkinnedMesh::Upload()
     for (const SkinSubMesh& sub : subMeshes)
         UploadVertices(dynamicMesh->getSubMesh(sub.subMeshIndex)->vertexData, sub.vertexData, SkinVertexFloats, uploadStaging);
     RefreshEdgeFaceNormals();
-}
-
-void SkinnedMesh::RefreshEdgeFaceNormals()
-{
-    // The renderer only recomputes these for skeleton-animated entities; a stale normal makes a
-    // stencil shadow pick the wrong silhouette, leaving holes and streaks across the floor.
-    if (!dynamicMesh || !dynamicMesh->isEdgeListBuilt())
-        return;
-    Ogre::EdgeData* edges = dynamicMesh->getEdgeList(0);
-    if (!edges)
-        return;
-    // Which vertex array each of the edge list's vertex sets reads from; sized once.
-    std::vector<const float*>& setVertices = edgeSetVertices;
-    setVertices.assign(edges->edgeGroups.size(), nullptr);
-    for (const Ogre::EdgeData::EdgeGroup& group : edges->edgeGroups)
-        for (const SkinSubMesh& sub : subMeshes)
-            if (group.vertexSet < setVertices.size() &&
-                dynamicMesh->getSubMesh(sub.subMeshIndex)->vertexData == group.vertexData)
-                setVertices[group.vertexSet] = sub.vertexData;
-    for (size_t t = 0; t < edges->triangles.size(); ++t)
-    {
-        const Ogre::EdgeData::Triangle& triangle = edges->triangles[t];
-        const float* base = triangle.vertexSet < setVertices.size() ? setVertices[triangle.vertexSet] : nullptr;
-        if (!base)
-            continue;
-        Ogre::Vector3 corner[3];
-        for (int n = 0; n < 3; ++n)
-        {
-            const float* p = base + triangle.vertIndex[n] * SkinVertexFloats;
-            corner[n] = Ogre::Vector3(p[0], p[1], p[2]);
-        }
-        edges->triangleFaceNormals[t] = Ogre::Math::calculateFaceNormalWithoutNormalize(corner[0], corner[1], corner[2]);
-    }
 }
 
 int SkinnedMesh::CountRayCrossings(Ogre::Vector3 rayOrigin, Ogre::Vector3 rayDirection)

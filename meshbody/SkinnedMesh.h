@@ -4,6 +4,7 @@
 #include "Geometry.h"
 #include "Vector3.h"
 
+#include <OgreEdgeListBuilder.h>
 #include <OgreMesh.h>
 #include <OgreVector.h>
 
@@ -54,8 +55,7 @@ struct SkinSubMesh
 
 struct SkinnedMesh
 {
-    SkinnedMesh();
-    ~SkinnedMesh();
+    SkinnedMesh() = default;
     SkinnedMesh(const SkinnedMesh&) = delete;
     SkinnedMesh& operator=(const SkinnedMesh&) = delete;
 
@@ -67,7 +67,8 @@ struct SkinnedMesh
     // Writes each submesh's slice of vertexArray into its vertex buffer, discarding the old data.
     void Upload();
     // Recomputes the edge list's triangle normals from vertexArray, so that stencil shadows
-    // follow the deformed shape; does nothing for a mesh without an edge list.
+    // follow the deformed shape, and splits the edges whose two triangles have come apart;
+    // does nothing for a mesh without an edge list.
     void RefreshEdgeFaceNormals();
     // Number of distinct points where the ray meets the mesh's triangles, either face.
     int CountRayCrossings(Ogre::Vector3 origin, Ogre::Vector3 direction);
@@ -83,14 +84,30 @@ struct SkinnedMesh
     std::string name;
     Ogre::MeshPtr dynamicMesh;
     Ogre::MeshPtr sourceMesh;
-    float* vertexArray;
-    uint32_t* triangleIndexArray;
+    std::vector<float> vertexArray;          // SkinVertexFloats per vertex, every submesh in turn
+    std::vector<uint32_t> triangleIndexArray; // 3 per triangle, relative to its submesh's vertices
     std::vector<SkinVertex> vertices;
     std::vector<SkinTriangle> triangles;
     std::vector<SkinSubMesh> subMeshes;
 
 private:
+    // Build's first phase: sizes every array once for all submeshes and empties the lists.
+    void ReserveStorage(bool ownVerticesPerTriangle);
+
     // Packing space for buffers that stencil shadows have split; sized once.
     std::vector<float> uploadStaging;
     std::vector<const float*> edgeSetVertices;
+    // Every edge the edge list was built with, and for an edge between two triangles the second
+    // triangle's own vertices at the edge's two ends; per edge group.
+    struct BuiltEdge
+    {
+        Ogre::EdgeData::Edge edge;
+        size_t twinVertex[2];
+    };
+    std::vector<std::vector<BuiltEdge>> builtEdges;
+    // Keeps the built edges and makes room for every edge to be split in two.
+    void CaptureEdges();
+    // Rewrites each group's edges from the built ones: an edge whose triangles no longer meet at
+    // both ends becomes one open edge per triangle. Allocates nothing.
+    void SplitTornEdges();
 };

@@ -1,9 +1,13 @@
 #include "WeaponRay.h"
 
 #include "Body.h"
+#include "Fracture.h"
 #include "ForceGeometry.h"
-#include "PushRay.h"
+#include "MouseRay.h"
 #include "input/InputHandler.h"
+
+#include <algorithm>
+#include <cstdio>
 
 void WeaponRay::Initialize(Ogre::Camera* camera, Ogre::SceneManager* /*sceneManager*/,
                            InputHandler* inputHandler)
@@ -12,15 +16,51 @@ void WeaponRay::Initialize(Ogre::Camera* camera, Ogre::SceneManager* /*sceneMana
     mInputHandler = inputHandler;
 }
 
-void WeaponRay::Apply(Physics::Body* body)
+void WeaponRay::Update()
 {
     if (!mInputHandler->mMouseDown[0])
+    {
+        mHadRay = false;
+        // The line says into how many pieces each cut body has fallen; a piece is a group of
+        // terminals still joined by links, so a loose terminal counts as one.
+        for (const Physics::Body* body : mCutBodies)
+        {
+            const std::vector<int32_t> sizes = Physics::PieceSizes(*body);
+            std::printf("Weapon cut: a body of %zu terminals is in %zu pieces; largest:", body->terminals.size(),
+                        sizes.size());
+            for (size_t n = 0; n < sizes.size() && n < 4; ++n)
+                std::printf(" %d", sizes[n]);
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+        mCutBodies.clear();
         return;
-    Physics::Vector3 a, b;
-    MouseRaySegment(mCamera, *mInputHandler, &a, &b);
+    }
+    // Between two steps the mouse may cross a whole body; the first step of a stroke has no
+    // earlier ray and sweeps nothing.
+    mLastRayA = mRayA;
+    mLastRayB = mRayB;
+    MouseRaySegment(mCamera, *mInputHandler, &mRayA, &mRayB);
+    if (!mHadRay)
+    {
+        mLastRayA = mRayA;
+        mLastRayB = mRayB;
+        mHadRay = true;
+    }
+}
+
+void WeaponRay::Apply(Physics::Body* body)
+{
+    if (!mInputHandler->mMouseDown[0] || !mHadRay)
+        return;
     if (body->fracturing)
-        ForceGeometry::CutAlongSegment(*body, a, b);
+    {
+        int cut = ForceGeometry::CutAlongSegment(*body, mRayA, mRayB);
+        cut += ForceGeometry::CutAcrossSweep(*body, mLastRayA, mLastRayB, mRayA, mRayB);
+        if (cut > 0 && std::find(mCutBodies.begin(), mCutBodies.end(), body) == mCutBodies.end())
+            mCutBodies.push_back(body);
+    }
     else
         ForceGeometry::PushAwayFromSegment(
-            *body, a, b, ForceGeometry::kWeaponPushRadiusFactor * body->terminalSpacing.x);
+            *body, mRayA, mRayB, ForceGeometry::kWeaponPushRadiusFactor * body->terminalSpacing.x);
 }

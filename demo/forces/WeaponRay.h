@@ -1,8 +1,12 @@
 #pragma once
 // The weapon ray: a thinner push ray that, on bodies able to fracture, also cuts the lattice
-// links around the ray while the left button is held.
+// links around the ray while the left button is held, and cuts through whatever the ray sweeps
+// across between two steps.
 
 #include "EnvironmentForce.h"
+#include "Vector3.h"
+
+#include <vector>
 
 namespace Ogre
 {
@@ -20,9 +24,17 @@ public:
     void Initialize(Ogre::Camera* camera, Ogre::SceneManager* sceneManager,
                     InputHandler* inputHandler);
 
+    // Takes this step's mouse ray and keeps the last one; when the button is let go, prints one
+    // line per body the stroke cut, with the pieces it now falls into.
+    void Update() override;
     void Apply(Physics::Body* body) override;
 
 private:
     Ogre::Camera* mCamera = nullptr;
     InputHandler* mInputHandler = nullptr;
+    // The ray of this step and of the step before, while the button stays down.
+    Physics::Vector3 mRayA, mRayB, mLastRayA, mLastRayB;
+    bool mHadRay = false;
+    // Bodies this stroke has cut; reported and forgotten at the release.
+    std::vector<const Physics::Body*> mCutBodies;
 };

@@ -191,7 +191,14 @@ void CDotScene::processOneNode(const tinyxml2::XMLElement* element, Ogre::SceneN
         if (ea.Complete() && mSceneMgr->hasEntity(ea.Text("name")))
             SceneXml::LogSkipped(e, "names an entity that already exists");
         else if (ea.Complete())
-            node->attachObject(mSceneMgr->createEntity(ea.Text("name"), ea.Text("meshFile")));
+        {
+            Ogre::Entity* entity = mSceneMgr->createEntity(ea.Text("name"), ea.Text("meshFile"));
+            // Scenery that encloses the light (a room) must not cast: a texture shadow has no
+            // depth test, so its floor would darken everything it receives on.
+            const char* casts = e->Attribute("castShadows");
+            entity->setCastShadows(!(casts && std::string(casts) == "false"));
+            node->attachObject(entity);
+        }
     }
     if (const tinyxml2::XMLElement* e = FirstChild(element, "billboardSet"))
         processBillboardSet(e, node);

@@ -67,7 +67,10 @@ Ogre::Light* LoadLight(const tinyxml2::XMLElement* element, Ogre::SceneManager* 
 
     const char* visible = element->Attribute("visible");
     const bool shown = !(visible && std::string(visible) == "false");
-    light->setCastShadows(shown);
+    // A fill light is best left without shadows: one shadow texture cannot cover all round a
+    // point light, and what it misses is drawn as shadow with hard edges.
+    const char* casts = element->Attribute("castShadows");
+    light->setCastShadows(shown && !(casts && std::string(casts) == "false"));
     light->setVisible(shown);
     return light;
 }

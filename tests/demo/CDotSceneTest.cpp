@@ -350,6 +350,32 @@ TEST_F(CDotSceneTest, LightsTakeTypeColourAttenuationAndVisibility)
     EXPECT_EQ(torch->getPosition(), Ogre::Vector3(4, 5, 6));
 }
 
+TEST_F(CDotSceneTest, OnlyTheExactTextFalseStopsALightOrAnEntityCastingShadows)
+{
+    Load(R"(<scene><nodes>
+          <node name="n1"><light name="fill" castShadows="false"/><entity name="room" meshFile="box.mesh" castShadows="false"/></node>
+          <node name="n2"><light name="key" castShadows="False"/><entity name="crate" meshFile="box.mesh" castShadows="no"/></node>
+          <node name="n3"><light name="plain"/><entity name="plain box" meshFile="box.mesh"/></node>
+          <node name="n4"><light name="hidden" visible="false" castShadows="true"/></node>
+        </nodes></scene>)");
+
+    const struct
+    {
+        const char* light;
+        bool casts;
+    } lights[] = {{"fill", false}, {"key", true}, {"plain", true}, {"hidden", false}};
+    for (const auto& c : lights)
+        EXPECT_EQ(sm()->getLight(c.light)->getCastShadows(), c.casts) << c.light;
+    EXPECT_TRUE(sm()->getLight("fill")->isVisible());
+    const struct
+    {
+        const char* entity;
+        bool casts;
+    } entities[] = {{"room", false}, {"crate", true}, {"plain box", true}};
+    for (const auto& c : entities)
+        EXPECT_EQ(sm()->getEntity(c.entity)->getCastShadows(), c.casts) << c.entity;
+}
+
 TEST_F(CDotSceneTest, NestedNodesArePrefixedAtEveryLevelAndKeepTheirTransforms)
 {
     Load(R"(<scene><nodes>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ForceTestBodies.h"
+#include "Fracture.h"
 #include "forces/ForceGeometry.h"
 
 using Physics::Vector3;
@@ -85,4 +86,34 @@ TEST(WeaponRay, PushOnlyRadiusIsNineteenTenthsOfASpacing)
                                        ForceGeometry::kWeaponPushRadiusFactor * 10.0);
     EXPECT_NEAR(body->terminals[0].displacement.y, 1.0, 1e-12);
     EXPECT_EQ(body->terminals[1].displacement, Vector3(0, 0, 0));
+}
+
+TEST_F(WeaponFixture, SweepCutsEveryLinkItCrossesAndPartsTheBody)
+{
+    // Rays along z at x = 25, moved from above the lattice (y = 60) to some height below.
+    struct Case { const char* name; double toY; int cut; std::vector<int32_t> pieces; };
+    const Case cases[] = {
+        {"still ray", 60, 0, {25}},
+        // Cut down to two spacings below the ray, where its push reaches: rows 4 to 1.
+        {"into the top rows", 25, 4, {25}},
+        {"right through", -20, 5, {15, 10}},
+    };
+    for (const Case& c : cases)
+    {
+        body = force_test::MakeBlock(5, 5, 1, 10.0, Vector3(), own);
+        const int cut = ForceGeometry::CutAcrossSweep(*body, Vector3(25, 60, -1000), Vector3(25, 60, 4000),
+                                                      Vector3(25, c.toY, -1000), Vector3(25, c.toY, 4000));
+        EXPECT_EQ(cut, c.cut) << c.name;
+        EXPECT_EQ(Physics::PieceSizes(*body), c.pieces) << c.name;
+        // Only links across the swept plane go, and their ends are pushed apart across it.
+        for (int j = 0; j < 5; ++j)
+        {
+            const bool crossed = c.cut > 0 && j * 10.0 > c.toY - 20.0;
+            EXPECT_EQ(At(2, j)->neighbor[Physics::kPlusX] == nullptr, crossed) << c.name << " row " << j;
+            EXPECT_NE(At(2, j)->neighbor[Physics::kMinusX], nullptr) << c.name;
+            EXPECT_EQ(At(3, j)->displacement, crossed ? Vector3(2, 0, 0) : Vector3()) << c.name << " row " << j;
+            EXPECT_EQ(At(2, j)->displacement, crossed ? Vector3(-2, 0, 0) : Vector3()) << c.name << " row " << j;
+        }
+        EXPECT_EQ(body->restLengthMultMax, own.restLengthMultMax);
+    }
 }

@@ -234,3 +234,45 @@ TEST(Fracture, BodyPassCutsWhatTerminalByTerminalTestsCut) {
     EXPECT_GT(cuts, 0);
     EXPECT_LT(cuts, 2 * 3 * 5 * 4 * 4);  // some, not all
 }
+
+TEST(Fracture, CutLinkFromEitherEndCutsTheSameLink) {
+    for (int direction : {Physics::kPlusX, Physics::kMinusX}) {
+        auto body = FracturingBody(4, 1, 1, 0.5, 1.5, 6.5);
+        Terminal* t = body->TerminalAt(1, 0, 0);
+        Terminal* u = body->TerminalAt(2, 0, 0);
+        Terminal* from = direction == Physics::kPlusX ? t : u;
+        EXPECT_TRUE(Physics::CutLink(from, direction)) << direction;
+        EXPECT_EQ(t->neighbor[Physics::kPlusX], nullptr);
+        EXPECT_EQ(u->neighbor[Physics::kMinusX], nullptr);
+        EXPECT_TRUE(t->broken && u->broken);
+        EXPECT_EQ(t->axisRestLength.x, 10.0);  // each keeps its outer link
+        EXPECT_EQ(u->axisRestLength.x, 10.0);
+        EXPECT_FALSE(Physics::CutLink(from, direction)) << "already cut";
+    }
+}
+
+TEST(Fracture, PieceSizesCountGroupsJoinedByIntactLinks) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> cutsPlusX;  // (i, j) of the lower end of a cut x link
+        std::vector<std::pair<int, int>> cutsPlusY;
+        std::vector<int32_t> sizes;
+    };
+    const Case cases[] = {
+        {"intact", {}, {}, {12}},
+        {"one link cut: still one piece", {{1, 0}}, {}, {12}},
+        {"cut across between columns 1 and 2", {{1, 0}, {1, 1}, {1, 2}}, {}, {6, 6}},
+        {"cut across, one link left", {{1, 0}, {1, 1}}, {}, {12}},
+        {"corner cut loose", {{0, 0}}, {{0, 0}}, {11, 1}},
+        {"three pieces", {{0, 0}, {0, 1}, {0, 2}, {2, 0}, {2, 1}, {2, 2}}, {}, {6, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        auto body = FracturingBody(4, 3, 1, 0.5, 1.5, 6.5);  // 4 columns, 3 rows
+        for (auto [i, j] : c.cutsPlusX) Physics::CutLink(body->TerminalAt(i, j, 0), Physics::kPlusX);
+        for (auto [i, j] : c.cutsPlusY) Physics::CutLink(body->TerminalAt(i, j, 0), Physics::kPlusY);
+        EXPECT_EQ(Physics::PieceSizes(*body), c.sizes) << c.name;
+    }
+    // Cells left empty by the blueprint part a lattice as a cut does.
+    auto gapped = MakeBody(5, 1, 1, 1, Vector3(10, 10, 10), Vector3(), [](int i, int, int) { return i != 2; });
+    EXPECT_EQ(Physics::PieceSizes(*gapped), (std::vector<int32_t>{2, 2}));
+}

@@ -65,19 +65,19 @@ TEST(SkinnedMesh, CopiesEverySubMeshIntoOneVertexArrayInBufferLayout)
 
     ASSERT_EQ(skin.vertices.size(), 150u);
     ASSERT_EQ(skin.subMeshes.size(), 2u);
-    EXPECT_EQ(skin.subMeshes[1].vertexData, skin.vertexArray + 1000);
-    EXPECT_EQ(skin.vertices[100].position, skin.vertexArray + 1000);
-    EXPECT_EQ(skin.vertices[100].normal, skin.vertexArray + 1003);
-    EXPECT_EQ(skin.vertices[100].colour, skin.vertexArray + 1006);
+    EXPECT_EQ(skin.subMeshes[1].vertexData, skin.vertexArray.data() + 1000);
+    EXPECT_EQ(skin.vertices[100].position, skin.vertexArray.data() + 1000);
+    EXPECT_EQ(skin.vertices[100].normal, skin.vertexArray.data() + 1003);
+    EXPECT_EQ(skin.vertices[100].colour, skin.vertexArray.data() + 1006);
     EXPECT_EQ(skin.subMeshes[0].triangleCount, 98);
     EXPECT_EQ(skin.subMeshes[1].triangleCount, 48);
     ASSERT_EQ(skin.triangles.size(), 146u);
     EXPECT_EQ(skin.triangles[97].vertexOffset, 0);
     EXPECT_EQ(skin.triangles[98].vertexOffset, 100);
-    EXPECT_EQ(skin.subMeshes[1].indexData, skin.triangleIndexArray + 3 * 98);
+    EXPECT_EQ(skin.subMeshes[1].indexData, skin.triangleIndexArray.data() + 3 * 98);
 
     // Vertex 3 of the second submesh: position (3, 6, 0), normal +z, white, in its slice.
-    const float* entry = skin.vertexArray + 10 * 103;
+    const float* entry = skin.vertexArray.data() + 10 * 103;
     const float expected[10] = {3, 6, 0, 0, 0, 1, 1, 1, 1, 1};
     for (int n = 0; n < 10; ++n)
         EXPECT_EQ(entry[n], expected[n]) << n;
@@ -410,4 +410,94 @@ TEST(SkinnedMesh, RenderKeepsEdgeListNormalsOnTheMovedSurface)
     }
     for (const Plane& plane : planes)
         EXPECT_EQ(plane.triangles, 2) << plane.normal;
+}
+
+// A stencil volume leaks into streaks where an edge of the edge list joins two triangles that a
+// tear has moved apart; such an edge must become one open edge per triangle, and join again
+// when the body is healed.
+TEST(SkinnedMesh, EdgesOfTornTrianglesSplitAndRejoin)
+{
+    Ogre::MeshPtr mesh = BuildTestMesh("tearing box", {BoxSubMesh({0, 0, 0}, {10, 10, 10})});
+    SkinnedMesh skin;
+    skin.Build("Object tearing box", mesh, true);
+    Ogre::EdgeData* edges = skin.dynamicMesh->getEdgeList(0);
+    ASSERT_NE(edges, nullptr);
+    auto body = TwoTerminalBody();
+    // The first six triangles ride on the left terminal, the others on the right one; every
+    // corner has its own vertex, welded to its twins while the two terminals are linked.
+    for (size_t t = 0; t < skin.triangles.size(); ++t)
+        for (int n = 0; n < 3; ++n)
+        {
+            SkinVertex& corner = skin.Corner(skin.triangles[t], n);
+            corner.localPosition = corner.restPosition;
+            corner.terminal = &body->terminals[t < 6 ? 0 : 1];
+        }
+    auto render = [&] {
+        for (SkinVertex& vertex : skin.vertices)
+            vertex.Update();
+        skin.Upload();
+    };
+    auto at = [&](size_t vertex) { return skin.vertexArray.data() + vertex * SkinVertexFloats; };
+    auto count = [&](bool degenerate) {
+        int n = 0;
+        for (const Ogre::EdgeData::Edge& e : edges->edgeGroups[0].edges)
+            n += e.degenerate == degenerate;
+        return n;
+    };
+    // Every edge between two triangles joins corners that lie on each other.
+    auto closed = [&] {
+        for (const Ogre::EdgeData::Edge& e : edges->edgeGroups[0].edges)
+        {
+            if (e.degenerate)
+                continue;
+            const Ogre::EdgeData::Triangle& twin = edges->triangles[e.triIndex[1]];
+            for (int end = 0; end < 2; ++end)
+            {
+                const float* p = at(e.vertIndex[end]);
+                bool met = false;
+                for (int n = 0; n < 3; ++n)
+                {
+                    const float* q = at(twin.vertIndex[n]);
+                    met = met || (p[0] == q[0] && p[1] == q[1] && p[2] == q[2]);
+                }
+                if (!met)
+                    return false;
+            }
+        }
+        return true;
+    };
+
+    render();
+    ASSERT_EQ(count(false), 18);  // a closed box: every edge between two triangles
+    EXPECT_EQ(count(true), 0);
+
+    Physics::Terminal& left = body->terminals[0];
+    Physics::Terminal& right = body->terminals[1];
+    left.neighbor[Physics::kPlusX] = right.neighbor[Physics::kMinusX] = nullptr;
+    right.region->translation += Physics::Vector3(0, 7, 0);
+    render();
+    const int split = count(true);
+    EXPECT_GT(split, 0);
+    EXPECT_EQ(split % 2, 0);
+    EXPECT_EQ(count(false) + split / 2, 18);
+    EXPECT_TRUE(closed());
+    // Each open edge runs along its own triangle the way that triangle winds.
+    for (const Ogre::EdgeData::Edge& e : edges->edgeGroups[0].edges)
+        if (e.degenerate)
+        {
+            const Ogre::EdgeData::Triangle& tri = edges->triangles[e.triIndex[0]];
+            int first = -1;
+            for (int n = 0; n < 3; ++n)
+                if (tri.vertIndex[n] == e.vertIndex[0])
+                    first = n;
+            ASSERT_GE(first, 0);
+            EXPECT_EQ(tri.vertIndex[(first + 1) % 3], e.vertIndex[1]);
+        }
+
+    body->LinkTerminal(&left);
+    body->LinkTerminal(&right);
+    right.region->translation -= Physics::Vector3(0, 7, 0);
+    render();
+    EXPECT_EQ(count(false), 18);
+    EXPECT_EQ(count(true), 0);
 }

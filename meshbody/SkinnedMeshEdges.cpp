@@ -1,0 +1,119 @@
+// The skin's edge list, kept fit for stencil shadows as the mesh deforms and tears: triangle
+// normals from the current vertices, and edges split where a tear has opened them.
+
+#include "SkinnedMesh.h"
+
+#include <OgreEdgeListBuilder.h>
+#include <OgreSubMesh.h>
+
+void SkinnedMesh::RefreshEdgeFaceNormals()
+{
+    // The renderer only recomputes these for skeleton-animated entities; a stale normal makes a
+    // stencil shadow pick the wrong silhouette, leaving holes and streaks across the floor.
+    if (!dynamicMesh || !dynamicMesh->isEdgeListBuilt())
+        return;
+    Ogre::EdgeData* edges = dynamicMesh->getEdgeList(0);
+    if (!edges)
+        return;
+    // Which vertex array each of the edge list's vertex sets reads from; sized once.
+    std::vector<const float*>& setVertices = edgeSetVertices;
+    setVertices.assign(edges->edgeGroups.size(), nullptr);
+    for (const Ogre::EdgeData::EdgeGroup& group : edges->edgeGroups)
+        for (const SkinSubMesh& sub : subMeshes)
+            if (group.vertexSet < setVertices.size() &&
+                dynamicMesh->getSubMesh(sub.subMeshIndex)->vertexData == group.vertexData)
+                setVertices[group.vertexSet] = sub.vertexData;
+    for (size_t t = 0; t < edges->triangles.size(); ++t)
+    {
+        const Ogre::EdgeData::Triangle& triangle = edges->triangles[t];
+        const float* base = triangle.vertexSet < setVertices.size() ? setVertices[triangle.vertexSet] : nullptr;
+        if (!base)
+            continue;
+        Ogre::Vector3 corner[3];
+        for (int n = 0; n < 3; ++n)
+        {
+            const float* p = base + triangle.vertIndex[n] * SkinVertexFloats;
+            corner[n] = Ogre::Vector3(p[0], p[1], p[2]);
+        }
+        edges->triangleFaceNormals[t] = Ogre::Math::calculateFaceNormalWithoutNormalize(corner[0], corner[1], corner[2]);
+    }
+    SplitTornEdges();
+}
+
+void SkinnedMesh::CaptureEdges()
+{
+    builtEdges.clear();
+    if (!dynamicMesh->isEdgeListBuilt())
+        return;
+    Ogre::EdgeData* edges = dynamicMesh->getEdgeList(0);
+    if (!edges)
+        return;
+    builtEdges.resize(edges->edgeGroups.size());
+    for (size_t g = 0; g < edges->edgeGroups.size(); ++g)
+    {
+        Ogre::EdgeData::EdgeList& list = edges->edgeGroups[g].edges;
+        for (const Ogre::EdgeData::Edge& edge : list)
+        {
+            BuiltEdge built{edge, {edge.vertIndex[0], edge.vertIndex[1]}};
+            if (!edge.degenerate)
+            {
+                // The second triangle's corners at the edge's ends: the builder matched them by
+                // position, through the shared vertex numbers.
+                const Ogre::EdgeData::Triangle& twin = edges->triangles[edge.triIndex[1]];
+                for (int end = 0; end < 2; ++end)
+                    for (int n = 0; n < 3; ++n)
+                        if (twin.sharedVertIndex[n] == edge.sharedVertIndex[end])
+                            built.twinVertex[end] = twin.vertIndex[n];
+            }
+            builtEdges[g].push_back(built);
+        }
+        list.reserve(2 * list.size());
+    }
+}
+
+void SkinnedMesh::SplitTornEdges()
+{
+    // A stencil volume is closed only if every edge it extrudes joins triangles that really
+    // meet. Once a tear moves two triangles apart, their old shared edge would extrude one
+    // triangle's side only and leave the other open: the volume leaks into long streaks. Split,
+    // each side is an open edge of its own triangle, as at the border of an open mesh.
+    Ogre::EdgeData* edges = dynamicMesh->getEdgeList(0);
+    if (!edges || builtEdges.size() != edges->edgeGroups.size())
+        return;
+    const std::vector<const float*>& setVertices = edgeSetVertices;
+    auto at = [&](size_t triangle, size_t vertex) -> const float* {
+        const size_t set = edges->triangles[triangle].vertexSet;
+        const float* base = set < setVertices.size() ? setVertices[set] : nullptr;
+        return base ? base + vertex * SkinVertexFloats : nullptr;
+    };
+    auto same = [](const float* a, const float* b) { return a && b && a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+    for (size_t g = 0; g < builtEdges.size(); ++g)
+    {
+        Ogre::EdgeData::EdgeList& list = edges->edgeGroups[g].edges;
+        list.clear();
+        for (const BuiltEdge& built : builtEdges[g])
+        {
+            const Ogre::EdgeData::Edge& edge = built.edge;
+            if (edge.degenerate ||
+                (same(at(edge.triIndex[0], edge.vertIndex[0]), at(edge.triIndex[1], built.twinVertex[0])) &&
+                 same(at(edge.triIndex[0], edge.vertIndex[1]), at(edge.triIndex[1], built.twinVertex[1]))))
+            {
+                list.push_back(edge);
+                continue;
+            }
+            Ogre::EdgeData::Edge first = edge;
+            first.triIndex[1] = edge.triIndex[0];
+            first.degenerate = true;
+            list.push_back(first);
+            // The second triangle runs along the edge the other way round.
+            Ogre::EdgeData::Edge second = edge;
+            second.triIndex[0] = second.triIndex[1] = edge.triIndex[1];
+            second.vertIndex[0] = built.twinVertex[1];
+            second.vertIndex[1] = built.twinVertex[0];
+            second.sharedVertIndex[0] = edge.sharedVertIndex[1];
+            second.sharedVertIndex[1] = edge.sharedVertIndex[0];
+            second.degenerate = true;
+            list.push_back(second);
+        }
+    }
+}
