@@ -101,15 +101,26 @@ void EventDispatcher::KeyChanged(int keyCode, char keyChar, bool down)
     e.keyCode = keyCode;
     if (down)
     {
+        // A second down without an up is the device repeating a held key: another keyPressed,
+        // but still one click when the key comes up.
+        mKeyPressSeen.set(keyCode);
         mPressChar[keyCode] = keyChar;
         e.keyChar = keyChar;
         for (KeyListener* l : mKeyListeners)
             l->keyPressed(e);
         return;
     }
-    e.keyChar = keyChar != 0 ? keyChar : mPressChar[keyCode];
+    const bool pressSeen = mKeyPressSeen.test(keyCode);
+    e.keyChar = keyChar != 0 ? keyChar : pressSeen ? mPressChar[keyCode] : 0;
+    mKeyPressSeen.reset(keyCode);
+    mPressChar[keyCode] = 0;
     for (KeyListener* l : mKeyListeners)
         l->keyReleased(e);
+    // Without its press a release is no click: a key that went down in another window and comes
+    // up after the keyboard focus moved here must not toggle anything here, whatever an earlier
+    // press of the same key typed.
+    if (!pressSeen)
+        return;
     for (KeyListener* l : mKeyListeners)
         l->keyClicked(e);
 }

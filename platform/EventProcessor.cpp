@@ -16,6 +16,8 @@ EventProcessor::~EventProcessor()
 
 void EventProcessor::Initialise(Ogre::RenderWindow* window)
 {
+    // The old devices close before the new ones open: the X server lets only one client at a
+    // time select a window's mouse-button events.
     mReader.reset();
     mReader = std::make_unique<OisInputReader>(window, &mDispatcher);
     mReader->SetBufferedInput(true, true);
@@ -46,10 +48,6 @@ bool EventProcessor::frameStarted(const Ogre::FrameEvent& /*evt*/)
     return true;
 }
 
-} // namespace Platform
-
-namespace Platform
-{
 std::unique_ptr<InputReader> CreateInputReader(Ogre::RenderWindow* window)
 {
     auto reader = std::make_unique<OisInputReader>(window, nullptr);

@@ -48,10 +48,6 @@ private:
     bool mRegistered = false;
 };
 
-} // namespace Platform
-
-namespace Platform
-{
 // An unbuffered reader of the window's keyboard and mouse, for listeners that only poll.
 std::unique_ptr<InputReader> CreateInputReader(Ogre::RenderWindow* window);
 } // namespace Platform

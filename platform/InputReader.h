@@ -23,7 +23,9 @@ public:
     // The same for mouse buttons: 0 left, 1 right, 2 middle; other values are reported up.
     virtual bool GetMouseButton(int button) const = 0;
     virtual bool TakeMouseButtonPress(int button) = 0;
-    // Switches event dispatch for the keyboard and the mouse on or off.
+    // Switches dispatch of mouse events to listeners on or off. Key events stay dispatched
+    // whatever `keys` says: the key click that switches the modes must always be heard, or a
+    // switched-off keyboard could never be switched back. Polled state is kept in every mode.
     virtual void SetBufferedInput(bool keys, bool mouse) = 0;
 };
 

@@ -28,8 +28,8 @@ OisInputReader::OisInputReader(Ogre::RenderWindow* window, EventDispatcher* disp
     mInputManager = OIS::InputManager::createInputSystem(params);
 
     // Both devices always report events: the latches need every press, however short, and a key
-    // click must be able to switch buffered modes back on. Buffered modes only decide what is
-    // dispatched to listeners.
+    // click must be able to switch buffered modes back on. The buffered mouse mode only decides
+    // whether mouse events reach the listeners; key events always do.
     mKeyboard = static_cast<OIS::Keyboard*>(mInputManager->createInputObject(OIS::OISKeyboard, true));
     mKeyboard->setTextTranslation(OIS::Keyboard::Ascii);
     mKeyboard->setEventCallback(this);
@@ -49,6 +49,8 @@ OisInputReader::~OisInputReader()
 
 void OisInputReader::Capture()
 {
+    // OIS clips the absolute pointer position to the size it was last told, and the window may
+    // have been resized since the previous capture (the state's size fields are mutable for this).
     const OIS::MouseState& state = mMouse->getMouseState();
     state.width = static_cast<int>(mWindow->getWidth());
     state.height = static_cast<int>(mWindow->getHeight());
@@ -61,6 +63,7 @@ void OisInputReader::Capture()
 
 void OisInputReader::SetBufferedInput(bool /*keys*/, bool mouse)
 {
+    // No dispatcher (an unbuffered reader): there are no listeners to switch.
     if (mDispatcher)
         mDispatcher->SetMouseEventsEnabled(mouse);
 }

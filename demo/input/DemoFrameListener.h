@@ -16,6 +16,6 @@ public:
     // Flies the camera when the scene enabled it; never ends rendering.
     bool frameStarted(const Ogre::FrameEvent& evt) override;
 
-protected:
+private:
     DemoBase* mDemo;
 };

@@ -29,6 +29,9 @@ public:
     bool mMousePressed[kButtonCount];
     // Last reported mouse position, in fractions of the window (0 to 1).
     Ogre::Vector2 mMousePosition;
+    // Set together by MouseQueryFrameListener::BindInputHandler and cleared together when that
+    // listener goes, so that the handler never polls a dead reader; the listener pointer says
+    // which listener may clear them. A test may set the reader alone.
     Platform::InputReader* mInputReader;
-    MouseQueryFrameListener* mFrameListener;  // the listener whose reader this handler polls
+    MouseQueryFrameListener* mFrameListener;
 };

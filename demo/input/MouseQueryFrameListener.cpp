@@ -21,11 +21,7 @@ MouseQueryFrameListener::MouseQueryFrameListener(Ogre::RenderWindow* window, Ogr
 
 MouseQueryFrameListener::~MouseQueryFrameListener()
 {
-    if (mInputHandler && mInputHandler->mFrameListener == this)
-    {
-        mInputHandler->mInputReader = nullptr;
-        mInputHandler->mFrameListener = nullptr;
-    }
+    UnbindInputHandler();
     if (mEventProcessor)
     {
         mEventProcessor->RemoveMouseListener(this);
@@ -75,9 +71,21 @@ void MouseQueryFrameListener::mouseReleased(const Platform::MouseEvent& e)
 
 void MouseQueryFrameListener::BindInputHandler(InputHandler* inputHandler)
 {
+    UnbindInputHandler();
     mInputHandler = inputHandler;
     mInputHandler->mInputReader = mInputReader;
     mInputHandler->mFrameListener = this;
+}
+
+void MouseQueryFrameListener::UnbindInputHandler()
+{
+    // A handler another listener has bound since is that listener's to clear.
+    if (mInputHandler && mInputHandler->mFrameListener == this)
+    {
+        mInputHandler->mInputReader = nullptr;
+        mInputHandler->mFrameListener = nullptr;
+    }
+    mInputHandler = nullptr;
 }
 
 void MouseQueryFrameListener::mouseMoved(const Platform::MouseEvent& e)

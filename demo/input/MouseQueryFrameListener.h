@@ -35,7 +35,8 @@ public:
     void mouseDragged(const Platform::MouseEvent& e) override;
 
     // Makes the handler poll this listener's input reader and receive the mouse position. The
-    // binding is undone when this listener goes, so the handler never polls a dead reader.
+    // binding is undone when this listener goes or binds another handler, so no handler polls a
+    // dead reader.
     void BindInputHandler(InputHandler* inputHandler);
 
     bool IsLeftDown() const { return mLeftDown; }
@@ -43,9 +44,15 @@ public:
     bool IsMiddleDown() const { return mMiddleDown; }
 
 protected:
+    // Null until BindInputHandler; a derived listener reads its keys here.
+    InputHandler* mInputHandler = nullptr;
+
+private:
+    void UnbindInputHandler();
+
+    // Follow the dispatched presses and releases only; nothing else may set them.
     bool mLeftDown = false;
     bool mRightDown = false;
     bool mMiddleDown = false;
     CEGUI::OgreRenderer* mGUIRenderer;
-    InputHandler* mInputHandler = nullptr;
 };

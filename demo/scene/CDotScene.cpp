@@ -1,7 +1,6 @@
 #include "scene/CDotScene.h"
 
 #include <cmath>
-#include <memory>
 
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
@@ -14,16 +13,7 @@
 #include <tinyxml2.h>
 
 #include "LatticeLimits.h"
-#include "Vector3.h"
 #include "XmlDocument.h"
-#include "forces/DragForce.h"
-#include "forces/FloorForce.h"
-#include "forces/GravityForce.h"
-#include "forces/PachinkoPegs.h"
-#include "forces/PachinkoSlicers.h"
-#include "forces/PushRay.h"
-#include "forces/RoomForce.h"
-#include "forces/WeaponRay.h"
 #include "scene/DemoSceneTarget.h"
 #include "scene/SceneTarget.h"
 #include "scene/SceneXml.h"
@@ -33,28 +23,6 @@ using SceneXml::ReadColour;
 using SceneXml::ReadQuaternion;
 using SceneXml::ReadVector;
 using SceneXml::RequiredAttributes;
-
-namespace
-{
-// The optional rotation and scale children of "meshbody" and "randomSpawnX": read, but
-// identity and unit scale when absent or incomplete.
-void ReadOptionalTransform(const tinyxml2::XMLElement* element, Ogre::Quaternion* rotation,
-                           Ogre::Vector3* scale)
-{
-    *rotation = Ogre::Quaternion::IDENTITY;
-    *scale = Ogre::Vector3::UNIT_SCALE;
-    if (const tinyxml2::XMLElement* r = FirstChild(element, "rotation"))
-        ReadQuaternion(r, rotation);
-    if (const tinyxml2::XMLElement* s = FirstChild(element, "scale"))
-        ReadVector(s, scale);
-}
-
-Physics::Vector3 Widen(float x, float y, float z)
-{
-    return Physics::Vector3(static_cast<double>(x), static_cast<double>(y),
-                            static_cast<double>(z));
-}
-} // namespace
 
 void CDotScene::parseDotScene(const std::string& fileName, const std::string& groupName,
                               Ogre::SceneManager* sceneMgr, Ogre::Camera* camera, DemoBase* demo,
@@ -85,7 +53,7 @@ void CDotScene::parseDotSceneText(const std::string& text, Ogre::SceneManager* s
                                   Ogre::Camera* camera, SceneTarget* target,
                                   Ogre::SceneNode* parentNode, const std::string& prefix)
 {
-    m_sPrependNode = prefix;
+    mNamePrefix = prefix;
     mSceneMgr = sceneMgr;
     mTarget = target;
     mCamera = camera;
@@ -163,12 +131,12 @@ void CDotScene::processOneNode(const tinyxml2::XMLElement* element, Ogre::SceneN
     RequiredAttributes a(element, {"name"});
     if (!a.Complete())
         return; // its subtree has nothing to hang from
-    if (mSceneMgr->hasSceneNode(m_sPrependNode + a.Text("name")))
+    if (mSceneMgr->hasSceneNode(mNamePrefix + a.Text("name")))
     {
         SceneXml::LogSkipped(element, "names a scene node that already exists");
         return;
     }
-    Ogre::SceneNode* node = parent->createChildSceneNode(m_sPrependNode + a.Text("name"));
+    Ogre::SceneNode* node = parent->createChildSceneNode(mNamePrefix + a.Text("name"));
 
     Ogre::Vector3 v;
     Ogre::Quaternion q;
@@ -250,7 +218,7 @@ void CDotScene::processUserData(const tinyxml2::XMLElement* element, Ogre::Scene
     {
         RequiredAttributes a(p, {"name", "data", "type"});
         if (a.Complete())
-            nodeProperties.push_back({node->getName(), a.Text("name"), a.Text("data"),
+            mNodeProperties.push_back({node->getName(), a.Text("name"), a.Text("data"),
                                       a.Text("type")});
     }
 }
@@ -276,45 +244,12 @@ void CDotScene::processMeshBody(const tinyxml2::XMLElement* element)
             continue;
         Ogre::Quaternion rotation;
         Ogre::Vector3 scale;
-        ReadOptionalTransform(e, &rotation, &scale);
+        SceneXml::ReadOptionalTransform(e, &rotation, &scale);
         const char* overrideText = e->Attribute("overrideFracturingEnabled");
         const bool overrideFracturing = overrideText && std::string(overrideText) == "true";
         ++mMeshBodiesPlaced;
         mTarget->CreateMeshBody(a.Text("name"), a.Text("mbFile"), position, rotation, scale,
                                 overrideFracturing);
-    }
-}
-
-void CDotScene::processRandomSpawnX(const tinyxml2::XMLElement* element)
-{
-    RequiredAttributes a(element, {"name", "mbFile", "number"});
-    if (!a.Complete())
-        return;
-    const tinyxml2::XMLElement* p = FirstChild(element, "position");
-    if (!p)
-    {
-        SceneXml::LogMissingChild(element, "position");
-        return;
-    }
-    RequiredAttributes pa(p, {}, {"x1", "x2", "y", "z"});
-    if (!pa.Complete())
-        return;
-    const int count = a.Integer("number");
-    if (count > 0 && !MeshBodiesFit(element, count))
-        return;
-    Ogre::Quaternion rotation;
-    Ogre::Vector3 scale;
-    ReadOptionalTransform(element, &rotation, &scale);
-
-    const Ogre::Vector3 p1(pa.Number("x1"), pa.Number("y"), pa.Number("z"));
-    const Ogre::Vector3 p2(pa.Number("x2"), pa.Number("y"), pa.Number("z"));
-    const std::vector<Ogre::Vector3> positions =
-        SceneXml::SpawnPositions(p1, p2, count);
-    for (size_t i = 0; i < positions.size(); ++i)
-    {
-        ++mMeshBodiesPlaced;
-        mTarget->CreateMeshBody(a.Text("name") + " " + std::to_string(i + 1), a.Text("mbFile"),
-                                positions[i], rotation, scale, false);
     }
 }
 
@@ -327,123 +262,4 @@ bool CDotScene::MeshBodiesFit(const tinyxml2::XMLElement* element, long long cou
                                       " already placed that is more than the limit of " +
                                       std::to_string(kMaxSceneMeshBodies) + " in a scene");
     return false;
-}
-
-bool CDotScene::FirstOfItsKind(const tinyxml2::XMLElement* element, const char* entityName)
-{
-    const std::string kind = element->Name();
-    if (mBuiltOnce.count(kind))
-    {
-        SceneXml::LogSkipped(element, "repeats an extra that a scene holds only once");
-        return false;
-    }
-    if (entityName && mSceneMgr->hasEntity(entityName))
-    {
-        SceneXml::LogSkipped(element, "would create the entity \"" + std::string(entityName) +
-                                          "\", which already exists");
-        return false;
-    }
-    mBuiltOnce.insert(kind);
-    return true;
-}
-
-bool CDotScene::ReadBoard(const tinyxml2::XMLElement* element, bool pegs, double size[3])
-{
-    RequiredAttributes a(element, {}, {"width", "height", "depth"});
-    if (!a.Complete())
-        return false;
-    size[0] = a.Number("width");
-    size[1] = a.Number("height");
-    size[2] = a.Number("depth");
-    std::string error;
-    const bool fits = pegs ? PachinkoPegs::CheckBoardSize(size[0], size[1], size[2], error)
-                           : PachinkoSlicers::CheckBoardSize(size[0], size[1], size[2], error);
-    if (!fits)
-        SceneXml::LogSkipped(element, error);
-    return fits && FirstOfItsKind(element, nullptr);
-}
-
-void CDotScene::processExtra(const tinyxml2::XMLElement* element)
-{
-    for (const tinyxml2::XMLElement* e = element; e; e = e->NextSiblingElement())
-    {
-        const std::string name = e->Name();
-        if (name == "randomSpawnX")
-        {
-            processRandomSpawnX(e);
-        }
-        else if (name == "gravityForce")
-        {
-            RequiredAttributes a(e, {}, {"x", "y", "z"});
-            if (a.Complete())
-                mTarget->AddEnvironmentForce(
-                    new GravityForce(Widen(a.Number("x"), a.Number("y"), a.Number("z"))));
-        }
-        else if (name == "floorForce")
-        {
-            RequiredAttributes a(e, {"texture"}, {"y"});
-            // The ground's mesh and entity have fixed names, so a second floor would fail inside
-            // the renderer with nothing to say which element asked for it.
-            if (!a.Complete() || !FirstOfItsKind(e, FloorForce::kEntityName))
-                continue;
-            // Each force is held until the target takes it: building its renderer objects may
-            // raise the renderer's exception (a mesh or material named but not provided).
-            std::unique_ptr<FloorForce> floor(new FloorForce(static_cast<double>(a.Number("y"))));
-            floor->Initialize(mSceneMgr, a.Text("texture"));
-            mTarget->AddEnvironmentForce(floor.release());
-        }
-        else if (name == "roomForce")
-        {
-            RequiredAttributes a(e, {"mesh"}, {"x", "y", "z", "width", "height", "depth"});
-            if (!a.Complete() || !FirstOfItsKind(e, RoomForce::kEntityName))
-                continue;
-            std::unique_ptr<RoomForce> room(new RoomForce(a.Number("x"), a.Number("y"), a.Number("z"),
-                                            a.Number("width"), a.Number("height"),
-                                            a.Number("depth")));
-            room->Initialize(mSceneMgr, a.Text("mesh"));
-            mTarget->AddEnvironmentForce(room.release());
-        }
-        else if (name == "flyMovement")
-        {
-            mTarget->EnableFlyMovement();
-        }
-        else if (name == "pachinkoPegs")
-        {
-            double size[3];
-            if (!ReadBoard(e, true, size))
-                continue;
-            std::unique_ptr<PachinkoPegs> pegs(new PachinkoPegs());
-            pegs->Initialize(mSceneMgr, size[0], size[1], size[2]);
-            mTarget->AddEnvironmentForce(pegs.release());
-        }
-        else if (name == "pachinkoSlicers")
-        {
-            double size[3];
-            if (!ReadBoard(e, false, size))
-                continue;
-            std::unique_ptr<PachinkoSlicers> slicers(new PachinkoSlicers());
-            slicers->Initialize(mTarget->GetDemo(), mSceneMgr, size[0], size[1], size[2]);
-            mTarget->AddEnvironmentForce(slicers.release());
-        }
-        else if (name == "pushRay")
-        {
-            std::unique_ptr<PushRay> ray(new PushRay());
-            ray->Initialize(mCamera, mSceneMgr, mTarget->GetInputHandler());
-            mTarget->AddEnvironmentForce(ray.release());
-        }
-        else if (name == "weaponRay")
-        {
-            std::unique_ptr<WeaponRay> ray(new WeaponRay());
-            ray->Initialize(mCamera, mSceneMgr, mTarget->GetInputHandler());
-            mTarget->AddEnvironmentForce(ray.release());
-        }
-        else if (name == "dragForce")
-        {
-            if (!FirstOfItsKind(e, nullptr))
-                continue;
-            std::unique_ptr<DragForce> drag(new DragForce());
-            drag->Initialize(mTarget->GetWorld(), mCamera, mSceneMgr, mTarget->GetInputHandler());
-            mTarget->AddEnvironmentForce(drag.release());
-        }
-    }
 }

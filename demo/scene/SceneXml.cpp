@@ -117,6 +117,17 @@ bool ReadColour(const tinyxml2::XMLElement* element, Ogre::ColourValue* c)
     return true;
 }
 
+void ReadOptionalTransform(const tinyxml2::XMLElement* element, Ogre::Quaternion* rotation,
+                           Ogre::Vector3* scale)
+{
+    *rotation = Ogre::Quaternion::IDENTITY;
+    *scale = Ogre::Vector3::UNIT_SCALE;
+    if (const tinyxml2::XMLElement* r = FirstChild(element, "rotation"))
+        ReadQuaternion(r, rotation);
+    if (const tinyxml2::XMLElement* s = FirstChild(element, "scale"))
+        ReadVector(s, scale);
+}
+
 float ParseNumber(const char* text)
 {
     return Ogre::StringConverter::parseReal(text ? text : "", 0.0f);

@@ -70,6 +70,11 @@ bool ReadVector(const tinyxml2::XMLElement* element, Ogre::Vector3* v);
 bool ReadQuaternion(const tinyxml2::XMLElement* element, Ogre::Quaternion* q);
 bool ReadColour(const tinyxml2::XMLElement* element, Ogre::ColourValue* c);
 
+// The optional "rotation" and "scale" children of "meshbody" and "randomSpawnX": read when
+// present and complete, identity and unit scale otherwise.
+void ReadOptionalTransform(const tinyxml2::XMLElement* element, Ogre::Quaternion* rotation,
+                           Ogre::Vector3* scale);
+
 // An optional number attribute: true with *value unchanged when absent, true with the number
 // when it reads finite, false with the log line when it does not.
 bool OptionalNumber(const tinyxml2::XMLElement* element, const char* name, float* value);

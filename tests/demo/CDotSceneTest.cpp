@@ -17,6 +17,7 @@
 
 #include "SceneTestSupport.h"
 #include "PhysicsException.h"
+#include "forces/DragForce.h"
 #include "forces/FloorForce.h"
 #include "forces/GravityForce.h"
 #include "forces/PachinkoPegs.h"
@@ -422,10 +423,10 @@ TEST_F(CDotSceneTest, UserDataIsCollectedWithTheFullNodeName)
     const std::vector<nodeProperty>& p = loader.Properties();
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[0].nodeName, "z.a");
-    EXPECT_EQ(p[0].propertyNm, "health");
+    EXPECT_EQ(p[0].propertyName, "health");
     EXPECT_EQ(p[0].valueName, "10");
     EXPECT_EQ(p[0].typeName, "int");
-    EXPECT_EQ(p[1].propertyNm, "tag");
+    EXPECT_EQ(p[1].propertyName, "tag");
     EXPECT_EQ(p[2].nodeName, "z.b");
     EXPECT_EQ(p[2].valueName, "2.5");
 }
@@ -581,6 +582,32 @@ TEST_F(CDotSceneTest, ExtrasBuildBoardsAndRaysWithTheirOwnNumbers)
     // The incomplete second board is named in the log and not built.
     EXPECT_EQ(scene.CountLogLines(R"(<pachinkoPegs> at line 6 lacks the required attribute "height")"),
               1);
+}
+
+TEST_F(CDotSceneTest, ExtraNamesMatchExactlyAndOneDragForceIsBuilt)
+{
+    // Stand-ins for the drag markers' meshes.
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    for (const char* name : {"dragknob.mesh", "spring.mesh"})
+        if (!meshes.resourceExists(name))
+            meshes.createPlane(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
+                               Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.0f), 1, 1);
+
+    Load(R"(<scene><extras>
+          <GravityForce x="0" y="-1" z="0"/>
+          <pushray/>
+          <DragForce/>
+          <dragForce/>
+          <dragForce/>
+        </extras></scene>)");
+
+    ASSERT_EQ(target.forces.size(), 1u);
+    EXPECT_NE(dynamic_cast<DragForce*>(target.forces[0].get()), nullptr);
+    // The drag markers are entities of fixed names: a second drag is refused with its line.
+    EXPECT_EQ(scene.CountLogLines(
+                  "<dragForce> at line 6 repeats an extra that a scene holds only once"),
+              1);
+    EXPECT_EQ(LoaderErrors(), 1);
 }
 
 TEST_F(CDotSceneTest, FlyMovementExtraSwitchesTheFlyCameraOn)

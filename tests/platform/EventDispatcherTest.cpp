@@ -133,6 +133,30 @@ TEST_F(EventDispatcherTest, AKeyClickCarriesTheCharacterOfItsPress)
                               }));
 }
 
+TEST_F(EventDispatcherTest, AKeyReleaseWithoutItsPressIsNoClickAndRepeatsMakeOneClick)
+{
+    // m was typed here once. Later m comes up with no press seen (it went down in another window
+    // before the keyboard came here), and so does k, never pressed here at all: neither release
+    // may click, or the m would switch the buffered mouse off behind the user's back.
+    dispatcher.KeyChanged(0x32, 'm', true);
+    dispatcher.KeyChanged(0x32, 0, false);
+    recorder.calls.clear();
+    dispatcher.KeyChanged(0x32, 0, false);
+    dispatcher.KeyChanged(0x25, 0, false);
+    // A held key the device repeats: a keyPressed per report, one click for the one release.
+    dispatcher.KeyChanged(0x25, 'k', true);
+    dispatcher.KeyChanged(0x25, 'k', true);
+    dispatcher.KeyChanged(0x25, 0, false);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{
+                                  "keyReleased code=50 char=none",
+                                  "keyReleased code=37 char=none",
+                                  "keyPressed code=37 char=k",
+                                  "keyPressed code=37 char=k",
+                                  "keyReleased code=37 char=k",
+                                  "keyClicked code=37 char=k",
+                              }));
+}
+
 TEST_F(EventDispatcherTest, AnEmptyWindowSizeDoesNotDivideByZero)
 {
     dispatcher.SetWindowSize(0, 0);
