@@ -52,7 +52,6 @@ struct Terminal {
     Matrix3 deformationGradient;                        // identity until the first solve
     Matrix3 restOuter = Matrix3::Zero();                // q q-transposed (least-squares mode)
     Matrix3 mixedOuter = Matrix3::Zero();               // q x-transposed (least-squares mode)
-    Terminal* gridNext = nullptr;                       // collision bucket chain, valid during a pass
     double radius = 0.0;
 
     // Tests this terminal's +x, +y and +z links against its body's fracture settings and
