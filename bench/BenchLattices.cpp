@@ -144,10 +144,12 @@ std::unique_ptr<Testbed::Body> BuildTestbedBody(const ModelCells& cells, double 
 
 }  // namespace
 
-std::unique_ptr<Physics::Body> MakeFromModel(const std::string& offPath, double height, double spacing,
-                                             const LatticeOptions& options) {
+namespace {
+
+std::unique_ptr<Physics::Body> BuildModelBody(const std::string& offPath, Fit fit, double size, double spacing,
+                                              const LatticeOptions& options) {
     ModelCells cells;
-    if (!ReadModelCells(offPath, Fit::kHeight, height, spacing, cells)) return nullptr;
+    if (!ReadModelCells(offPath, fit, size, spacing, cells)) return nullptr;
     auto body = std::make_unique<Physics::Body>();
     body->SetDimensions(cells.dims[0], cells.dims[1], cells.dims[2]);
     body->terminalSpacing = Physics::Vector3(spacing, spacing, spacing);
@@ -156,6 +158,18 @@ std::unique_ptr<Physics::Body> MakeFromModel(const std::string& offPath, double 
             for (int k = 0; k < cells.dims[2]; ++k) body->terminalGrid[i][j][k] = cells.At(i, j, k);
     Finish(*body, options);
     return body;
+}
+
+}  // namespace
+
+std::unique_ptr<Physics::Body> MakeFromModel(const std::string& offPath, double height, double spacing,
+                                             const LatticeOptions& options) {
+    return BuildModelBody(offPath, Fit::kHeight, height, spacing, options);
+}
+
+std::unique_ptr<Physics::Body> MakeFromModelByLongestSide(const std::string& offPath, double longestSide,
+                                                          double spacing, const LatticeOptions& options) {
+    return BuildModelBody(offPath, Fit::kLongestSide, longestSide, spacing, options);
 }
 
 std::unique_ptr<Testbed::Body> MakeTestbedCube(int filterWidth) {

@@ -23,6 +23,9 @@ std::unique_ptr<Physics::Body> MakeCube(int size, const LatticeOptions& options)
 // Returns null when the file cannot be read.
 std::unique_ptr<Physics::Body> MakeFromModel(const std::string& offPath, double height, double spacing,
                                              const LatticeOptions& options);
+// The same with the mesh scaled so that its longest side is `longestSide`.
+std::unique_ptr<Physics::Body> MakeFromModelByLongestSide(const std::string& offPath, double longestSide,
+                                                          double spacing, const LatticeOptions& options);
 
 // Moves every terminal by a small fixed pseudo-random offset so the step has work to do.
 void Jiggle(Physics::Body& body, double amplitude);

@@ -3,7 +3,8 @@
 
 Usage: python3 bench/engine_table.py BUILD_DIR/bench/engine_bench [extra benchmark flags]
 Every cell is nanoseconds of CPU time per terminal per world step: first the demo's engine,
-then the testbed's engine variant. With --benchmark_repetitions=N every cell is the median.
+then its pile of six creatures (whole step, and the collision pass and shape matching on their
+own), then the testbed's engine variant. With --benchmark_repetitions=N every cell is the median.
 """
 import json
 import subprocess
@@ -60,6 +61,27 @@ def engine_table(benchmarks):
                   "%.2f%s" % (mode, "%.0f ns at 1,000, " % small[2] if 2 in small else "", middle[2],
                               large[2], large[2] / middle[2],
                               " (target at most 1.3)" if mode == "averaged" else ""))
+    for lattice in sorted(terminals):
+        plain = rows.get((lattice, "averaged", "plain"), {})
+        both = rows.get((lattice, "averaged", "+ fracture + collisions"), {})
+        if 2 in plain and 2 in both:
+            print("- %s, averaged, w = 2: + fracture + collisions / plain = %.1f (target at most 1.5)"
+                  % (lattice, both[2] / plain[2]))
+
+
+def pile_table(benchmarks):
+    piles = [b for b in benchmarks if b["name"].startswith("PileStep")]
+    if not piles:
+        return
+    print("| six creatures piled up (terminals) | whole step | collision pass | shape matching |")
+    print("|---|---:|---:|---:|")
+    for b in piles:
+        print("| %d | %.0f | %.0f | %.0f |" % (b["terminals"], b["ns_per_terminal"],
+                                             b["collisions_ns_per_terminal"], b["shape_matching_ns_per_terminal"]))
+    print()
+    for b in piles:
+        print("- pile: collision pass / shape matching = %.2f (target at most 1)"
+              % (b["collisions_ns_per_terminal"] / b["shape_matching_ns_per_terminal"]))
 
 
 def testbed_table(benchmarks):
@@ -105,6 +127,9 @@ def main():
     if any(b.get("run_type") == "aggregate" for b in benchmarks):
         benchmarks = [b for b in benchmarks if b.get("run_type") == "aggregate"]
     engine_table(benchmarks)
+    if any(b["name"].startswith("PileStep") for b in benchmarks):
+        print()
+    pile_table(benchmarks)
     if any(b["name"].startswith("Testbed") for b in benchmarks) and any(
             not b["name"].startswith("Testbed") for b in benchmarks):
         print()

@@ -50,7 +50,6 @@ struct Terminal {
     int32_t regionCount = 0;                            // walk-weighted number of regions holding it
                                                         // (its scratch copy lives in the body)
     Matrix3 deformationGradient;                        // identity until the first solve
-    Terminal* gridNext = nullptr;                       // collision bucket chain, valid during a pass
     double radius = 0.0;
 
     // Tests this terminal's +x, +y and +z links against its body's fracture settings and

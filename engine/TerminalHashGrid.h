@@ -1,29 +1,52 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Terminal.h"
+#include "Vector3.h"
+
 namespace Physics {
 
-struct Terminal;
-
-// Spatial hash of terminal positions for the collision pass: a fixed block of buckets that
-// wraps around, so scenes of any extent fit; bucket chains are linked through the
-// terminals' gridNext, and a whole pass is cleared by advancing stamp.
+// Spatial hash of terminal positions for the collision pass. Each pass copies what the pair
+// tests read out of the large terminal records into one compact array, sorted by cell (a
+// counting sort, so within a cell the terminals keep the order they were added in); the tests
+// walk that array instead of the records. Cells are unbounded, so a scene of any extent fits:
+// an open-addressing table with at least two slots per terminal maps the occupied cells of the
+// pass to dense cell numbers, and a slot stamped by an earlier pass counts as empty.
 class TerminalHashGrid {
 public:
-    static constexpr int32_t kBuckets = 20;
+    // One terminal of the pass: everything a candidate pair is tested on, in 64 bytes.
+    struct Entry {
+        Vector3 position;
+        double radius;
+        int32_t order;         // place in the pass's pair order: terminals are added in that order
+        int32_t rank;          // the body's rank among the colliding bodies
+        LatticeIndex latticeIndex;
+        int32_t skipDistance;  // the body's selfCollisionSkipDistance
+        int32_t flags;         // kSurface, kBodySkipsSurfacePairs
+    };
+    static constexpr int32_t kSurface = 1;
+    static constexpr int32_t kBodySkipsSurfacePairs = 2;  // the body's surfaceCollisions is false
 
-    int32_t cellsX = kBuckets, cellsY = kBuckets, cellsZ = kBuckets;
-    double cellSize = 0.0;   // largest terminal diameter added so far
-    int32_t stamp = 0;
-    std::vector<Terminal*> head;      // cellsX x cellsY x cellsZ, index BucketIndex()
-    std::vector<int32_t> cellStamp;   // stamp at the bucket's last write; -1 = never
+    double cellSize = 0.0;  // largest terminal diameter added so far; never shrinks
 
-    TerminalHashGrid();
+    // Makes room for passes over up to `terminals` terminals: sizes every per-terminal array
+    // and the cell table together. Allocates, so it belongs outside a step (World::AddBody).
+    void Reserve(size_t terminals);
+    size_t Capacity() const { return entries_.size(); }
 
-    // Starts a new pass: every bucket becomes empty.
-    void BeginPass() { ++stamp; }
+    // Starts a pass and returns its number; every earlier entry is dropped.
+    int32_t BeginPass();
+    // Adds a terminal of the body ranked `rank`; terminals must come in the pass's pair order
+    // (rank, then index in the body), at most Capacity() of them. cellSize must be positive.
+    void Add(Terminal* terminal, int32_t rank);
+    // Sorts the added terminals by cell; after this the lookups below are valid.
+    void Sort();
+    // Hands every added terminal its accumulated displacement back.
+    void WriteBack();
+
     // Cell coordinate along one axis of a position component (truncated toward zero, so cell
     // 0 spans two cell sizes). Clamped to +-2^30 so any position, even a runaway or NaN one,
     // converts safely and its +-1 neighbours stay in range. cellSize must be positive.
@@ -34,40 +57,82 @@ public:
         if (q != q) return 0;
         return static_cast<int32_t>(q);
     }
-    // Bucket of a cell coordinate along an axis of n buckets: c modulo n, into 0..n-1. Folding
-    // negative cells by absolute value instead would map cells c - 1 and c + 1 of one block
-    // onto one bucket (cells -21 and -19 for n = 20), and its pairs would be handled twice.
-    static int32_t Wrap(int32_t c, int32_t n) {
-        const int32_t r = c % n;
-        return r < 0 ? r + n : r;
-    }
-    // Writes the buckets of cells c - 1, c and c + 1 along an axis of n buckets. With fewer
-    // than three buckets the cells share buckets; a bucket already written is replaced by -1,
-    // so a walk over the block visits every bucket once.
-    static void BlockBuckets(int32_t c, int32_t n, int32_t out[3]) {
-        out[0] = Wrap(c - 1, n);
-        out[1] = Wrap(c, n);
-        out[2] = Wrap(c + 1, n);
-        if (n < 3) {
-            if (out[1] == out[0]) out[1] = -1;
-            if (out[2] == out[0] || out[2] == out[1]) out[2] = -1;
-        }
-    }
-    // Flat bucket index of a cell.
-    int32_t BucketIndex(int32_t ci, int32_t cj, int32_t ck) const {
-        return (Wrap(ci, cellsX) * cellsY + Wrap(cj, cellsY)) * cellsZ + Wrap(ck, cellsZ);
-    }
-    // Pushes the terminal onto the chain of the bucket holding its position.
-    void Insert(Terminal* terminal);
-    // First terminal of the cell's chain in this pass, or null.
-    Terminal* Lookup(int32_t ci, int32_t cj, int32_t ck) const { return LookupBucket(BucketIndex(ci, cj, ck)); }
-    Terminal* LookupBucket(int32_t bucket) const {
-        return cellStamp[bucket] == stamp ? head[bucket] : nullptr;
-    }
+    // Number of an occupied cell in this pass, or -1 when no terminal lies in it.
+    int32_t FindCell(int32_t ci, int32_t cj, int32_t ck) const;
+
+    // After Sort: cells are numbered 0 .. CellCount() - 1; the entries of cell c are
+    // [CellBegin(c), CellBegin(c + 1)) in increasing pair order.
+    int32_t CellCount() const { return cellCount_; }
+    const int32_t* Cell(int32_t c) const { return cells_[c].coordinate; }
+    int32_t CellBegin(int32_t c) const { return cellBegin_[c]; }
+    const Entry* Entries() const { return entries_.data(); }
+    // Where the terminal added n-th went, and its cell.
+    int32_t Position(int32_t order) const { return position_[order]; }
+    int32_t CellOf(int32_t order) const { return added_[order].cell; }
+    // Displacements in pair order, seeded from the terminals' own by Sort.
+    Vector3* Displacements() { return displacement_.data(); }
+    // How many terminals were added in this pass.
+    int32_t Count() const { return count_; }
+
+    // A pair that overlaps and passes the skip rules: `first` handles it (the earlier in pair
+    // order), `block` is the place of the second's cell in the first's 3 x 3 x 3 block.
+    struct Pair {
+        int32_t first, second, block;
+    };
+    // Room for the pairs of a pass, a few per terminal; a pass with more finds them otherwise.
+    Pair* Pairs() { return pairs_.data(); }
+    size_t PairCapacity() const { return pairs_.size(); }
 
 private:
     static constexpr double kCellLimit = 1073741824.0;  // 2^30
     static constexpr int32_t kCellLimitInt = 1073741824;
+
+    struct AddedTerminal {
+        Terminal* terminal;
+        int32_t cell;
+        int32_t rank;
+    };
+    struct Slot {
+        int32_t coordinate[3];
+        int32_t pass = -1;  // pass that wrote it; any other value means empty
+        int32_t cell;
+    };
+    struct CellRecord {
+        int32_t coordinate[3];
+    };
+public:
+    // Bounds of the terminals of a cell: the box around their centres and the largest radius.
+    struct CellBounds {
+        Vector3 lo, hi;
+        double radius;
+    };
+    const CellBounds& Bounds(int32_t c) const { return bounds_[c]; }
+private:
+
+    uint32_t SlotOf(int32_t ci, int32_t cj, int32_t ck) const {
+        // Multiplicative hash over the three coordinates; the top bits are the best mixed.
+        const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(ci)) * 0x9E3779B185EBCA87ull ^
+                             static_cast<uint64_t>(static_cast<uint32_t>(cj)) * 0xC2B2AE3D27D4EB4Full ^
+                             static_cast<uint64_t>(static_cast<uint32_t>(ck)) * 0x165667B19E3779F9ull;
+        return static_cast<uint32_t>((key * 0xD6E8FEB86659FD93ull) >> slotShift_);
+    }
+
+    int32_t pass_ = 0;
+    int32_t count_ = 0;
+    int32_t cellCount_ = 0;
+    int slotShift_ = 63;      // 64 - log2(slot count)
+    uint32_t slotMask_ = 1;   // slot count - 1
+    std::vector<AddedTerminal> added_;   // in pair order
+    std::vector<int32_t> position_;      // in pair order
+    std::vector<Vector3> displacement_;  // in pair order
+    std::vector<Entry> entries_;         // in cell order
+    std::vector<CellRecord> cells_;      // by cell number
+    std::vector<CellBounds> bounds_;     // by cell number
+    // One more than the cell count: cell c spans [cellBegin_[c], cellBegin_[c + 1]); while
+    // terminals are added, cellBegin_[c + 1] counts those of cell c.
+    std::vector<int32_t> cellBegin_ = std::vector<int32_t>(1, 0);
+    std::vector<Slot> slots_ = std::vector<Slot>(2);
+    std::vector<Pair> pairs_;
 };
 
 }  // namespace Physics

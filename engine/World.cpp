@@ -10,7 +10,11 @@ void World::AddBody(Body* body) {
     body->world = this;
     bodies.push_back(body);
     // The grid cell must span the largest diameter so a 27-cell block holds every contact;
-    // bodies without collisions count too, as they may be enabled later.
+    // bodies without collisions count too, as they may be enabled later, and the grid makes
+    // room for them now so that no pass has to.
+    size_t terminals = 0;
+    for (const Body* b : bodies) terminals += b->terminals.size();
+    grid.Reserve(terminals);
     for (const Terminal& t : body->terminals)
         if (2.0 * t.radius > grid.cellSize) grid.cellSize = 2.0 * t.radius;
 }

@@ -19,7 +19,8 @@ public:
     std::vector<TargetedEnvironmentForce*> targetedForces;
     TerminalHashGrid grid;
 
-    // Makes a built body take part in every later step; grows the grid cell to its terminals.
+    // Makes a built body take part in every later step; grows the grid cell to its terminals
+    // and makes room in the grid for them (allocates, unlike a step).
     void AddBody(Body* body);
     void AddEnvironmentForce(EnvironmentForce* force);
     void AddTargetedEnvironmentForce(TargetedEnvironmentForce* force);
@@ -35,8 +36,11 @@ public:
 private:
     void UpdateForces();
     void PredictAndApplyForces(Body* body);
-    void CollideTerminal(Terminal* t);
     void SolveBody(Body* body);
+    // Phases of the collision pass, after the grid has sorted the pass's terminals.
+    int32_t FindTerminalPairs();
+    void PushTerminalPairs(int32_t count);
+    void CollideInPairOrder();
 };
 
 }  // namespace Physics

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Body.h"
 #include "EngineTestSupport.h"
@@ -66,14 +68,14 @@ TEST(TerminalCollisions, PairsArePushedApartByHalfTheOverlap) {
 
 TEST(TerminalCollisions, EachPairIsPushedOnceWhereverItLies) {
     // A pair slides along a line through negative and positive cells on every axis, across
-    // many bucket boundaries, and must get exactly one push at every stop: a bucket walked
-    // twice from one terminal would double it. Fewer buckets than the three cells of a block
-    // per axis fold whole blocks onto a few buckets.
+    // many cell boundaries, and must get exactly one push at every stop: a slot walked twice
+    // from one terminal would double it. A table of two slots folds the 27 cells of a block
+    // onto both slots; a large one keeps them apart.
     const Vector3 offsets[] = {Vector3(8, 0, 0), Vector3(0, -8, 0), Vector3(0, 0, 8), Vector3(4.6, -4.6, 4.6)};
-    for (int32_t buckets : {20, 3, 2, 1}) {
-        SCOPED_TRACE(std::to_string(buckets) + " buckets per axis");
+    for (size_t room : {size_t(2), size_t(16), size_t(4096)}) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " terminals");
         World world;
-        world.grid.cellsX = world.grid.cellsY = world.grid.cellsZ = buckets;
+        world.grid.Reserve(room);
         auto a = Ball(Vector3()), b = Ball(Vector3());
         world.AddBody(a.get());
         world.AddBody(b.get());
@@ -207,5 +209,125 @@ TEST(TerminalCollisions, DegenerateSetups) {
         ASSERT_EQ(a->terminals[0].radius, -20.0);
         EXPECT_EQ(a->terminals[0].displacement, Vector3());
         EXPECT_EQ(b->terminals[0].displacement, Vector3());
+    }
+}
+
+namespace {
+
+// The pass written out plainly over every pair, as the reference for which pushes are made
+// and in which order they are added: terminals in pair order (bodies as listed, terminals by
+// index), the 27 cells of the terminal's block in loop order, and within a cell its partners
+// in decreasing pair order. With `ascending` the partners of a cell come in increasing order
+// instead, which must change some sum in the last bit for the fixture to pin the order down.
+// Returns the number of pushes.
+int ReferencePass(const std::vector<Body*>& bodies, double cellSize, bool ascending = false) {
+    std::vector<Terminal*> all;
+    for (Body* body : bodies)
+        for (Terminal& t : body->terminals) all.push_back(&t);
+    const auto cell = [cellSize](const Vector3& p, int axis) { return static_cast<int32_t>(p[axis] / cellSize); };
+    int pushes = 0;
+    const size_t n = all.size();
+    for (size_t a = 0; a < n; ++a) {
+        Terminal* t = all[a];
+        const Body* body = t->body;
+        for (int32_t di = -1; di <= 1; ++di)
+            for (int32_t dj = -1; dj <= 1; ++dj)
+                for (int32_t dk = -1; dk <= 1; ++dk)
+                    for (size_t step = 0; step < n - a - 1; ++step) {
+                        Terminal* u = all[ascending ? a + 1 + step : n - 1 - step];
+                        if (cell(u->position, 0) != cell(t->position, 0) + di ||
+                            cell(u->position, 1) != cell(t->position, 1) + dj ||
+                            cell(u->position, 2) != cell(t->position, 2) + dk)
+                            continue;
+                        if (u->body == body && std::abs(t->latticeIndex.i - u->latticeIndex.i) +
+                                                       std::abs(t->latticeIndex.j - u->latticeIndex.j) +
+                                                       std::abs(t->latticeIndex.k - u->latticeIndex.k) <=
+                                                   body->selfCollisionSkipDistance)
+                            continue;
+                        if (!body->surfaceCollisions && t->surface && u->surface) continue;
+                        const Vector3 d = t->position - u->position;
+                        const double r = t->radius + u->radius;
+                        if (!(r > 0.0 && r * r > d.SquaredLength())) continue;
+                        double dist = d.Length();
+                        if (dist == 0.0) dist = 0.01;
+                        const Vector3 push = d * ((r - dist) / dist * 0.5);
+                        t->displacement += push;
+                        u->displacement -= push;
+                        ++pushes;
+                    }
+    }
+    return pushes;
+}
+
+// Bodies jumbled into each other at pseudo-random positions, each terminal with a
+// pseudo-random displacement already queued; the same seed gives the same scene.
+struct Jumble {
+    std::vector<std::unique_ptr<Body>> owned;
+    std::vector<Body*> bodies;
+
+    Jumble(uint32_t seed, bool crowded) {
+        if (crowded) {
+            // Forty balls of radius 5 within 6 of one point: each overlaps most of the others.
+            for (int b = 0; b < 40; ++b) owned.push_back(Ball(Vector3()));
+        } else {
+            // A coarse cube, a fine cube (radius 8, surface pairs skipped) and a long row
+            // folded onto itself, overlapping each other across cell boundaries near the origin.
+            owned.push_back(MakeBody(4, 3, 3, 0, Vector3(10, 10, 10), Vector3(-20, -15, -12)));
+            owned.push_back(MakeBody(3, 3, 3, 0, Vector3(8, 8, 8), Vector3(-4, -9, -7)));
+            owned.push_back(MakeBody(12, 1, 1, 0, Vector3(10, 10, 10), Vector3(-30, 4, 0)));
+        }
+        uint32_t state = seed;
+        const auto next = [&state](double amplitude) {
+            state = state * 1664525u + 1013904223u;
+            return amplitude * (static_cast<double>(state >> 8) / 8388608.0 - 1.0);
+        };
+        for (auto& body : owned) {
+            body->collisionsEnabled = true;
+            for (Terminal& t : body->terminals) {
+                t.position += crowded ? Vector3(next(6), next(6), next(6)) : Vector3(next(3), next(3), next(3));
+                t.displacement = Vector3(next(0.1), next(0.1), next(0.1));
+            }
+            bodies.push_back(body.get());
+        }
+        if (!crowded) {
+            // Fold the row: its far end comes back along the middle of the fine cube.
+            Body& row = *owned[2];
+            for (int i = 6; i < 12; ++i) row.TerminalAt(i, 0, 0)->position = Vector3(60 - 8.5 * i, 2 + next(1), 5 + next(1));
+        }
+    }
+};
+
+}  // namespace
+
+TEST(TerminalCollisions, PushesAreAddedInAFixedOrder) {
+    // The pass finds its pairs cell pair by cell pair and, when more pairs overlap than its list
+    // holds, terminal by terminal: either way every displacement must be bit for bit the sum
+    // the plain pass over all pairs makes, pushes added in the same order.
+    for (bool crowded : {false, true}) {
+        SCOPED_TRACE(crowded ? "crowded: more pairs than four per terminal" : "a few pushes per terminal");
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE("seed " + std::to_string(seed));
+            Jumble tested(seed, crowded), reference(seed, crowded), reordered(seed, crowded);
+            World world;
+            for (Body* body : tested.bodies) world.AddBody(body);
+            world.CollideTerminals();
+            const int pushes = ReferencePass(reference.bodies, world.grid.cellSize);
+            ReferencePass(reordered.bodies, world.grid.cellSize, true);
+            size_t terminals = 0, orderMatters = 0;
+            for (size_t b = 0; b < tested.bodies.size(); ++b)
+                for (size_t n = 0; n < tested.bodies[b]->terminals.size(); ++n) {
+                    ++terminals;
+                    const Vector3& expected = reference.bodies[b]->terminals[n].displacement;
+                    EXPECT_EQ(tested.bodies[b]->terminals[n].displacement, expected) << "body " << b << " terminal " << n;
+                    if (reordered.bodies[b]->terminals[n].displacement != expected) ++orderMatters;
+                }
+            // The fixture must be one where the order shows, and must take the path it names.
+            EXPECT_GT(orderMatters, 0u);
+            if (crowded)
+                EXPECT_GT(static_cast<size_t>(pushes), 4 * terminals);
+            else
+                EXPECT_LE(static_cast<size_t>(pushes), 4 * terminals);
+            EXPECT_GT(pushes, 20);
+        }
     }
 }
