@@ -51,6 +51,7 @@ ControlsPanel::ControlsPanel(Ogre::Overlay* overlay, const std::string& panelNam
     if (!panel)
         return;
     mOverlay = overlay;
+    mPanel = panel;
     const Ogre::ColourValue keyColour(0.75f, 0.9f, 1.0f);
     const Ogre::ColourValue actionColour(0.92f, 0.92f, 0.92f);
     float top = kTop;
@@ -74,9 +75,13 @@ ControlsPanel::~ControlsPanel()
     Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
     if (!overlays)
         return;
+    // Out of the panel first: the panel lives on in the overlay and must not keep them.
     for (const std::string& name : mElementNames)
         if (overlays->hasOverlayElement(name))
+        {
+            mPanel->removeChild(name);
             overlays->destroyOverlayElement(name);
+        }
 }
 
 void ControlsPanel::Toggle()

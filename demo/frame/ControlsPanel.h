@@ -40,5 +40,6 @@ public:
 
 private:
     Ogre::Overlay* mOverlay = nullptr;
+    Ogre::OverlayContainer* mPanel = nullptr;
     std::vector<std::string> mElementNames;
 };
