@@ -69,17 +69,19 @@ drop_report() {
             print name "|" b[1] "|" a[1] }' "$E2E_OUT"
 }
 
-# Press R until a drop finds a creature below the board's top: the creatures have fallen in.
+# Press R until a drop finds a creature below the middle of the board (y = 0): the creatures
+# have fallen well in.
 presses=0 fallen=""
-end=$((SECONDS + 150))
+end=$((SECONDS + 170))
 while [ -z "$fallen" ] && [ "$SECONDS" -lt "$end" ]; do
-    sleep 3
+    # Each drop starts them from the top again, so each wait is longer than the last.
+    sleep $((5 * (presses + 1)))
     e2e_key r
     presses=$((presses + 1))
     e2e_wait_count "Dropped " "$presses" 30
-    fallen="$(drop_report "$presses" | awk -F'|' -v top="$board_top" '$2 < top { print $1 }')"
+    fallen="$(drop_report "$presses" | awk -F'|' '$2 < 0 { print $1 }')"
 done
-[ -n "$fallen" ] || e2e_fail "no creature fell below the board's top ($board_top) in $presses drops"
+[ -n "$fallen" ] || e2e_fail "no creature fell below the middle of the board in $presses drops"
 e2e_assert_line "Dropped $loaded creatures from the top"
 report="$(drop_report "$presses")"
 [ "$(echo "$report" | wc -l)" -eq "$loaded" ] ||
@@ -88,7 +90,7 @@ while IFS='|' read -r name before after; do
     e2e_greater "$after" "$board_top" ||
         e2e_fail "$name is at y $after after the drop, not above the board's top $board_top"
 done <<<"$report"
-e2e_log "drop $presses found $(echo "$fallen" | tr '\n' ',' ) below y $board_top; every creature above it afterwards"
+e2e_log "drop $presses found $(echo "$fallen" | tr '\n' ',' ) below y 0; every creature above y $board_top afterwards"
 
 e2e_quit
 e2e_pass
