@@ -1,6 +1,6 @@
 // Scene benchmark: the demo's shipped scene without a window, its bodies and forces built from the
-// shipped definition files and the blueprint caches, stepped until the creatures lie piled up on
-// the floor, then the world step alone timed step by step (see README, "Scene benchmark").
+// shipped definition files and the blueprint caches, stepped until every creature has been
+// round the board at least once, then the world step alone timed step by step (see README, "Scene benchmark").
 //
 //   scene_bench [--settle N] [--steps M] [--run-dir DIR] [--cache-dir DIR] [--without-collisions]
 //
@@ -100,8 +100,8 @@ void PrintSpread(const char* name, const Spread& s)
 }
 
 // Where the creatures are: the lowest and highest body centre, and the largest distance a body's
-// centre moved in the last step (a pile at rest barely moves; single terminals pressed against
-// the floor do, every step, so they say nothing about it).
+// centre moved in the last step (single terminals pressed against an obstacle move every step,
+// so they say nothing about it).
 void PrintPile(const std::vector<Physics::Body*>& bodies, const Soak::Box& room)
 {
     double lowestCentre = 0.0, highestCentre = 0.0, fastest = 0.0;
@@ -171,8 +171,8 @@ int main(int argc, char** argv)
                     settings.cacheDirectory.c_str());
 
         // The demo's own loop turn (world step and mesh-body updates) until the creatures have
-        // fallen through the board and come to rest on the floor; the cost of the world step as
-        // they go, a thousand steps at a time.
+        // gone round the board, through the pegs and the blades and back to the top; the cost of
+        // the world step as they go, a thousand steps at a time.
         const long chunk = 1000;
         Clock::time_point chunkStart = Clock::now();
         for (long step = 1; step <= settings.settleSteps; ++step)
@@ -204,7 +204,7 @@ int main(int argc, char** argv)
         }
         const Spread wallSpread = SpreadOf(wall);
         const Spread cpuSpread = SpreadOf(cpu);
-        std::printf("SCENE BENCH: physics per frame with the creatures piled up, %ld steps after %ld, "
+        std::printf("SCENE BENCH: physics per frame with the creatures in the board, %ld steps after %ld, "
                     "in ms:\n", settings.timedSteps, settings.settleSteps);
         std::printf("SCENE BENCH:   %-14s %8s %8s %8s %8s\n", "", "mean", "median", "90 %", "slowest");
         PrintSpread("processor time", cpuSpread);

@@ -1,9 +1,12 @@
 #include "DemoBase.h"
 
+#include "Body.h"
 #include "MeshBody.h"
+#include "Terminal.h"
 #include "PrecisionConversions.h"
 #include "ProcessLauncher.h"
 #include "frame/FramePhaseTimer.h"
+#include "frame/ControlsPanel.h"
 #include "frame/ProgramStartup.h"
 #include "input/DemoFrameListener.h"
 #include "scene/CDotScene.h"
@@ -21,8 +24,10 @@ enum TickKey : int
 {
     kEscape = 0x01,
     kQ = 0x10,
+    kR = 0x13,
     kP = 0x19,
     kF = 0x21,
+    kH = 0x23,
     kV = 0x2F,
     kSpace = 0x39,
     kF10 = 0x44,
@@ -50,6 +55,8 @@ DemoBase::DemoBase() = default;
 
 DemoBase::~DemoBase()
 {
+    // The panel's overlay elements go with the overlay system, which the base destroys.
+    mControlsPanel.reset();
     // The GUI goes before the frame listener and the root, which the base destroys.
     StopGuiSystem(mGui);
 }
@@ -112,11 +119,17 @@ void DemoBase::CreateFrameListener()
 
 bool DemoBase::Tick()
 {
-    static int numScreenShots = 0;
-
     mInputHandler.Update();
-    const bool* pressed = mInputHandler.mKeyPressed;
+    if (!HandleKeys())
+        return false;
+    if (StepDue())
+        Update();
+    return true;
+}
 
+bool DemoBase::HandleKeys()
+{
+    const bool* pressed = mInputHandler.mKeyPressed;
     if (pressed[kV])
         ChangeShadowTechnique();
     if (pressed[kEscape] || pressed[kF10])
@@ -132,15 +145,74 @@ bool DemoBase::Tick()
         else if (mRenderingMode == Mesh)
             SetMeshBodyRenderingMode(Quick);
     }
-    if (pressed[kSysRq] && mWindow)
-    {
-        char name[64];
-        std::snprintf(name, sizeof name, "screenshot_%d.png", ++numScreenShots);
-        mWindow->writeContentsToFile(name);
-    }
-    if (!mPaused || pressed[kQ])
-        Update();
+    if (pressed[kH] && mControlsPanel)
+        mControlsPanel->Toggle();
+    if (pressed[kR])
+        DropAllAgain();
+    if (pressed[kSysRq])
+        WriteScreenshot();
     return true;
+}
+
+bool DemoBase::StepDue() const
+{
+    return !mPaused || mInputHandler.mKeyPressed[kQ];
+}
+
+void DemoBase::WriteScreenshot()
+{
+    // Counted even without a window, so that the numbers follow the presses.
+    char name[64];
+    std::snprintf(name, sizeof name, "screenshot_%d.png", ++mScreenshots);
+    if (mWindow)
+        mWindow->writeContentsToFile(name);
+}
+
+void DemoBase::UpdateFlyMovement(double seconds)
+{
+    if (mFlyMovementEnabled)
+        mFlyMovement.Update(seconds);
+}
+
+namespace
+{
+struct HeightRange
+{
+    double low = 0.0;
+    double high = 0.0;
+};
+
+HeightRange TerminalHeights(const Physics::Body& body)
+{
+    HeightRange range;
+    bool first = true;
+    for (const Physics::Terminal* t : body.terminalList)
+    {
+        if (first || t->position.y < range.low)
+            range.low = t->position.y;
+        if (first || t->position.y > range.high)
+            range.high = t->position.y;
+        first = false;
+    }
+    return range;
+}
+} // namespace
+
+void DemoBase::DropAllAgain()
+{
+    for (size_t i = 0; i < mMeshBodies.size(); ++i)
+    {
+        MeshBody* meshBody = mMeshBodies[i];
+        const Placement& placement = mPlacements[i];
+        const HeightRange before = TerminalHeights(*meshBody->body);
+        // Rebuilt at rest and whole: links torn on the way down are joined again.
+        meshBody->Reload(OgreToPhysVector(placement.position), Ogre::Quaternion::IDENTITY);
+        meshBody->Update();
+        const HeightRange after = TerminalHeights(*meshBody->body);
+        std::printf("Drop: %s from y %.1f..%.1f to %.1f..%.1f\n", placement.name.c_str(), before.low, before.high,
+                    after.low, after.high);
+    }
+    std::printf("Dropped %d creatures from the top\n", static_cast<int>(mMeshBodies.size()));
 }
 
 void DemoBase::Update()
@@ -172,12 +244,13 @@ void DemoBase::SwitchToProgram(const std::string& path)
     Platform::StartProgram(path);
 }
 
-MeshBody* DemoBase::CreateMeshBody(const std::string& /*name*/, const std::string& mbFile, Ogre::Vector3 position,
+MeshBody* DemoBase::CreateMeshBody(const std::string& name, const std::string& mbFile, Ogre::Vector3 position,
                                    Ogre::Quaternion /*orientation*/, Ogre::Vector3 /*scale*/,
                                    bool overrideFracturingEnabled)
 {
     MeshBody* meshBody = new MeshBody();
     mMeshBodies.push_back(meshBody);
+    mPlacements.push_back({name, position});
     meshBody->LoadMBFile(mSceneMgr, mbFile, OgreToPhysVector(position), overrideFracturingEnabled, true);
     meshBody->SetRenderingMode(static_cast<RenderingMode>(mRenderingMode));
     mWorld.AddBody(meshBody->body);

@@ -13,6 +13,7 @@
 #include <OgreSceneManager.h>
 #include <OgreVector.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace Physics
 {
 class EnvironmentForce;
 }
+class ControlsPanel;
 class MeshBody;
 
 class DemoBase : public ExampleApplication
@@ -33,7 +35,7 @@ public:
 
     // Creates everything up to the frame listener; false when the user cancelled configuration.
     bool Setup() override;
-    // One turn of input handling and simulation; false ends the program loop.
+    // One turn: refresh the input, act on the keys, then step unless paused; false ends the loop.
     bool Tick() override;
     // One world step, then every mesh body marks itself for a redraw.
     virtual void Update();
@@ -46,7 +48,8 @@ public:
 
     // Starts another program and does not wait for it; a failure to start is ignored.
     void SwitchToProgram(const std::string& path);
-    // Creates, loads and registers one mesh body; name, orientation and scale do not matter.
+    // Creates, loads and registers one mesh body; orientation and scale do not matter. The name
+    // and the position are kept for the drop key.
     MeshBody* CreateMeshBody(const std::string& name, const std::string& mbFile, Ogre::Vector3 position,
                              Ogre::Quaternion orientation, Ogre::Vector3 scale, bool overrideFracturingEnabled);
     // The force acts from the next step on, after every force added before it.
@@ -54,24 +57,57 @@ public:
     Ogre::SceneManager* GetSceneManager() { return mSceneMgr; }
     Ogre::Camera* GetCamera() { return mCamera; }
     InputHandler* GetInputHandler() { return &mInputHandler; }
+    Physics::World& GetWorld() { return mWorld; }
+    const std::vector<MeshBody*>& GetMeshBodies() const { return mMeshBodies; }
     // Stores mode and hands it to every mesh body, including those created later.
     void SetMeshBodyRenderingMode(int mode);
+    int GetRenderingMode() const { return mRenderingMode; }
     // Next of None, Texture Shadows, Stencil Shadows; prints the "Current: " line.
     void ChangeShadowTechnique();
+    int GetShadowTechIndex() const { return mShadowTechIndex; }
     // Shadow texture count and size and the shadow distance; the technique itself is V's.
     void ConfigureShadows();
     // Builds the scene file from resource group "General".
     void LoadSceneFile(const std::string& fileName);
 
+    void EnableFlyMovement() { mFlyMovementEnabled = true; }
+    // Moves the camera by the held fly keys, when the scene enabled flying.
+    void UpdateFlyMovement(double seconds);
+
+    bool IsPaused() const { return mPaused; }
+    void SetPaused(bool paused) { mPaused = paused; }
+
+    // Rebuilds every mesh body whole, at rest, where the scene first placed it, and prints one
+    // line per creature with its terminals' height range before and after, then a count line.
+    void DropAllAgain();
+
+protected:
+    // Acts on the keys pressed since the last refresh; false when a quit key was pressed.
+    bool HandleKeys();
+    // Whether this turn steps the world: running, or a single step asked for while paused.
+    bool StepDue() const;
+    // Writes the window's contents to the next "screenshot_N.png", counting from 1.
+    void WriteScreenshot();
+
     InputHandler mInputHandler;
+    GuiSystem mGui;
+    // The controls panel H shows and hides; none until a program makes one.
+    std::unique_ptr<ControlsPanel> mControlsPanel;
+
+private:
     int mShadowTechIndex = 0;
     FlyMovement mFlyMovement;
     bool mFlyMovementEnabled = false;
     Physics::World mWorld;
     int mRenderingMode = 0;
     std::vector<MeshBody*> mMeshBodies;
+    // Name and scene position of each mesh body, in creation order, for the drop key.
+    struct Placement
+    {
+        std::string name;
+        Ogre::Vector3 position;
+    };
+    std::vector<Placement> mPlacements;
     bool mPaused = false;
-
-protected:
-    GuiSystem mGui;
+    int mScreenshots = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "Body.h"
 #include "RenderingMode.h"
+#include "frame/ControlsPanel.h"
 
 #include <OgreOverlay.h>
 #include <OgreOverlayManager.h>
@@ -38,10 +39,34 @@ void EmptyDemo::CreateScene()
 {
     DemoBase::CreateScene();
     if (Ogre::Overlay* instructions = Ogre::OverlayManager::getSingleton().getByName("ghoulfallMiniInstructionsOverlay"))
-        instructions->show();
+        mControlsPanel = std::make_unique<ControlsPanel>(instructions, "ghoulfallInstructions/Panel",
+                                                         ListedControls(Controls()));
     LoadSceneFile("ghoulfall.pscene");
     SetMeshBodyRenderingMode(Mesh);
-    SetSceneBodySwitches(mWorld);
+    SetSceneBodySwitches(GetWorld());
+}
+
+const std::vector<Control>& EmptyDemo::Controls()
+{
+    static const std::vector<Control> controls = {
+        {"Esc, F10", "quit", ""},
+        {"Space, P", "pause / resume", ""},
+        {"Q", "one step (paused)", ""},
+        {"R", "drop all again", ""},
+        {"F", "next rendering mode", ""},
+        {"V", "next shadow technique", ""},
+        {"H", "hide this panel", ""},
+        {"Print Screen", "screenshot", ""},
+        {"F1", "switch to MoofallDemo", "./MoofallDemo"},
+        {"F3", "switch to StrollDemo", "./StrollDemo"},
+        {"Left mouse", "push / weapon ray", ""},
+        {"Right mouse", "grab and drag", ""},
+        {"Middle drag", "turn the camera", ""},
+        {"W A S D, arrows", "fly", ""},
+        {"PgUp, PgDn", "fly up / down", ""},
+        {"M", "freeze the mouse", ""},
+    };
+    return controls;
 }
 
 void EmptyDemo::SetSceneBodySwitches(Physics::World& world)

@@ -2,6 +2,9 @@
 // The demo program's frame: loads "ghoulfall.pscene" and hands over to the sibling programs.
 
 #include "DemoBase.h"
+#include "frame/ControlsPanel.h"
+
+#include <vector>
 
 class EmptyDemo : public DemoBase
 {
@@ -16,4 +19,6 @@ public:
     // What the demo sets on every body of its scene once it is loaded: collisions between all
     // terminals, surface terminals included, and the averaged-gradient solve.
     static void SetSceneBodySwitches(Physics::World& world);
+    // Every control of the program, as the controls panel lists them.
+    static const std::vector<Control>& Controls();
 };

@@ -20,9 +20,10 @@ int main()
     if (demo.Setup())
     {
         const Platform::WallTime start = PrintStartTime();
-        if (!demo.mWorld.bodies.empty())
+        const Physics::World& world = demo.GetWorld();
+        if (!world.bodies.empty())
             std::printf("\n\n# of terminals in the first object: %i\n\n\n",
-                        static_cast<int>(demo.mWorld.bodies.front()->terminals.size()));
+                        static_cast<int>(world.bodies.front()->terminals.size()));
         RunMainLoop(demo);
         PrintEndTime(start);
     }

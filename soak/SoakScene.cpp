@@ -96,7 +96,7 @@ void SoakScene::Load(const std::string& sceneFile)
 
 void SoakScene::SetDemoBodySwitches()
 {
-    EmptyDemo::SetSceneBodySwitches(mDemo->mWorld);
+    EmptyDemo::SetSceneBodySwitches(mDemo->GetWorld());
 }
 
 void SoakScene::Step()
@@ -106,12 +106,12 @@ void SoakScene::Step()
 
 void SoakScene::StepWorld()
 {
-    mDemo->mWorld.Update();
+    mDemo->GetWorld().Update();
 }
 
 const std::vector<Physics::Body*>& SoakScene::Bodies() const
 {
-    return mDemo->mWorld.bodies;
+    return mDemo->GetWorld().bodies;
 }
 
 bool SoakScene::RoomBox(Box* box) const

@@ -70,7 +70,7 @@ void PachinkoSlicers::Apply(Physics::Body* body)
 {
     if (mDemo && HasFallenOut(*body))
     {
-        for (MeshBody* meshBody : mDemo->mMeshBodies)
+        for (MeshBody* meshBody : mDemo->GetMeshBodies())
         {
             if (meshBody->body != body)
                 continue;

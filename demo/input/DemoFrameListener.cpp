@@ -12,7 +12,6 @@ DemoFrameListener::DemoFrameListener(Ogre::RenderWindow* window, Ogre::Camera* c
 
 bool DemoFrameListener::frameStarted(const Ogre::FrameEvent& evt)
 {
-    if (mDemo->mFlyMovementEnabled)
-        mDemo->mFlyMovement.Update(static_cast<double>(evt.timeSinceLastFrame));
+    mDemo->UpdateFlyMovement(static_cast<double>(evt.timeSinceLastFrame));
     return true;
 }

@@ -17,7 +17,7 @@ void DemoSceneTarget::AddEnvironmentForce(Physics::EnvironmentForce* force)
 
 void DemoSceneTarget::EnableFlyMovement()
 {
-    mDemo->mFlyMovementEnabled = true;
+    mDemo->EnableFlyMovement();
 }
 
 InputHandler* DemoSceneTarget::GetInputHandler()
@@ -27,5 +27,5 @@ InputHandler* DemoSceneTarget::GetInputHandler()
 
 Physics::World* DemoSceneTarget::GetWorld()
 {
-    return &mDemo->mWorld;
+    return &mDemo->GetWorld();
 }

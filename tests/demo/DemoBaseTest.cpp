@@ -1,5 +1,6 @@
 #include "DemoBase.h"
 #include "EmptyDemo.h"
+#include "frame/ControlsPanel.h"
 
 #include "../platform/ChildProcesses.h"
 #include "FakeInputReader.h"
@@ -19,7 +20,7 @@ namespace
 {
 enum Key : int
 {
-    kEscape = 0x01, kQ = 0x10, kP = 0x19, kF = 0x21, kV = 0x2F, kSpace = 0x39, kF1 = 0x3B, kF3 = 0x3D, kF10 = 0x44
+    kEscape = 0x01, kQ = 0x10, kR = 0x13, kP = 0x19, kF = 0x21, kV = 0x2F, kSpace = 0x39, kF1 = 0x3B, kF3 = 0x3D, kF10 = 0x44
 };
 
 // A frame without a renderer: Tick's keys act on its state, and steps are counted instead of run.
@@ -49,7 +50,7 @@ TEST(DemoBaseTick, EscapeAndF10EndTheLoopWithoutAStepButAfterTheShadowKey)
         testing::internal::CaptureStdout();
         EXPECT_FALSE(demo.TickWith({quit, kV})) << quit;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Current: Texture Shadows\n");
-        EXPECT_EQ(demo.mShadowTechIndex, 1);
+        EXPECT_EQ(demo.GetShadowTechIndex(), 1);
         EXPECT_EQ(demo.steps, 0);
     }
 }
@@ -63,26 +64,26 @@ TEST(DemoBaseTick, StepsOncePerTickUntilPaused)
 
     // Space and P in the same tick toggle once: paused, and this tick takes no step.
     EXPECT_TRUE(demo.TickWith({kSpace, kP}));
-    EXPECT_TRUE(demo.mPaused);
+    EXPECT_TRUE(demo.IsPaused());
     EXPECT_EQ(demo.steps, 2);
     // Still held: no further toggle.
     EXPECT_TRUE(demo.TickWith({kSpace, kP}));
-    EXPECT_TRUE(demo.mPaused);
+    EXPECT_TRUE(demo.IsPaused());
     EXPECT_EQ(demo.steps, 2);
 
     EXPECT_TRUE(demo.TickWith({kP}));
     EXPECT_TRUE(demo.TickWith({kP}));
-    EXPECT_TRUE(demo.mPaused) << "P was never released, so it was not pressed again";
+    EXPECT_TRUE(demo.IsPaused()) << "P was never released, so it was not pressed again";
     EXPECT_TRUE(demo.TickWith({}));
     EXPECT_TRUE(demo.TickWith({kP}));
-    EXPECT_FALSE(demo.mPaused);
+    EXPECT_FALSE(demo.IsPaused());
     EXPECT_EQ(demo.steps, 3);
 }
 
 TEST(DemoBaseTick, QStepsExactlyOncePerPressWhilePaused)
 {
     CountingDemo demo;
-    demo.mPaused = true;
+    demo.SetPaused(true);
     const std::vector<std::pair<std::set<int>, int>> ticks = {
         {{}, 0}, {{kQ}, 1}, {{kQ}, 1}, {{kQ}, 1}, {{}, 1}, {{kQ}, 2}, {{}, 2},
     };
@@ -96,17 +97,17 @@ TEST(DemoBaseTick, QStepsExactlyOncePerPressWhilePaused)
 TEST(DemoBaseTick, FCyclesMeshQuickTerminalsAndLeavesOtherModesAlone)
 {
     CountingDemo demo;
-    ASSERT_EQ(demo.mRenderingMode, 0);
+    ASSERT_EQ(demo.GetRenderingMode(), 0);
     const int expected[] = {1, 2, 0, 1};
     for (int mode : expected)
     {
         demo.TickWith({kF});
         demo.TickWith({});
-        EXPECT_EQ(demo.mRenderingMode, mode);
+        EXPECT_EQ(demo.GetRenderingMode(), mode);
     }
     demo.SetMeshBodyRenderingMode(7);
     demo.TickWith({kF});
-    EXPECT_EQ(demo.mRenderingMode, 7);
+    EXPECT_EQ(demo.GetRenderingMode(), 7);
 }
 
 TEST(DemoBaseTick, VCyclesTheShadowTechniquesThroughNone)
@@ -120,8 +121,20 @@ TEST(DemoBaseTick, VCyclesTheShadowTechniquesThroughNone)
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Current: Texture Shadows\nCurrent: Stencil Shadows\nCurrent: None\nCurrent: Texture Shadows\n");
-    EXPECT_EQ(demo.mShadowTechIndex, 1);
-    EXPECT_EQ(DemoBase::mShadowTech[demo.mShadowTechIndex], Ogre::SHADOWTYPE_TEXTURE_ADDITIVE);
+    EXPECT_EQ(demo.GetShadowTechIndex(), 1);
+    EXPECT_EQ(DemoBase::mShadowTech[demo.GetShadowTechIndex()], Ogre::SHADOWTYPE_TEXTURE_ADDITIVE);
+}
+
+TEST(DemoBaseTick, RDropsWithoutSteppingWhilePaused)
+{
+    CountingDemo demo;
+    demo.SetPaused(true);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(demo.TickWith({kR}));
+    EXPECT_TRUE(demo.TickWith({kR}));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Dropped 0 creatures from the top\n")
+        << "held, R drops once";
+    EXPECT_EQ(demo.steps, 0);
 }
 
 namespace
@@ -174,9 +187,9 @@ TEST_F(EmptyDemoSwitchTest, F1AndF3TogetherStartOnlyMoofallDemo)
 {
     FakeInputReader reader;
     EmptyDemo demo;
-    demo.mInputHandler.mInputReader = &reader;
+    demo.GetInputHandler()->mInputReader = &reader;
     reader.keys = {kF1, kF3};
-    demo.mInputHandler.Update();
+    demo.GetInputHandler()->Update();
     EXPECT_FALSE(demo.ProcessFrame());
     EXPECT_EQ(Ran(1), "MoofallDemo ");
 }
@@ -185,13 +198,36 @@ TEST_F(EmptyDemoSwitchTest, F3StartsStrollDemoAndOtherFramesGoOn)
 {
     FakeInputReader reader;
     EmptyDemo demo;
-    demo.mInputHandler.mInputReader = &reader;
-    demo.mInputHandler.Update();
+    demo.GetInputHandler()->mInputReader = &reader;
+    demo.GetInputHandler()->Update();
     EXPECT_TRUE(demo.ProcessFrame());
     EXPECT_EQ(Ran(0), "");
 
     reader.keys = {kF3};
-    demo.mInputHandler.Update();
+    demo.GetInputHandler()->Update();
     EXPECT_FALSE(demo.ProcessFrame());
     EXPECT_EQ(Ran(1), "StrollDemo ");
+}
+
+TEST_F(EmptyDemoSwitchTest, ThePanelListsASiblingProgramOnlyWhenItSitsInTheWorkingFolder)
+{
+    auto listed = [] {
+        std::string keys;
+        for (const Control& control : ListedControls(EmptyDemo::Controls()))
+            keys += control.keys + ";";
+        return keys;
+    };
+    const std::string both = listed();
+    EXPECT_NE(both.find(";F1;"), std::string::npos) << both;
+    EXPECT_NE(both.find(";F3;"), std::string::npos) << both;
+    for (const char* key : {";H;", ";R;", ";M;", ";Q;", ";V;", ";F;"})
+        EXPECT_NE(both.find(key), std::string::npos) << key << " missing from " << both;
+
+    // A file that is there but cannot be run does not count either.
+    ASSERT_EQ(chmod("MoofallDemo", 0644), 0);
+    ASSERT_EQ(unlink("StrollDemo"), 0);
+    const std::string none = listed();
+    EXPECT_EQ(none.find(";F1;"), std::string::npos) << none;
+    EXPECT_EQ(none.find(";F3;"), std::string::npos) << none;
+    EXPECT_EQ(ListedControls(EmptyDemo::Controls()).size() + 2, EmptyDemo::Controls().size());
 }

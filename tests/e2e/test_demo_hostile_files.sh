@@ -11,12 +11,14 @@ e2e_setup "$1"
 scene="$E2E_DIR/media/scenes/ghoulfall.pscene"
 grep -q '<skybox material="SkyBox" distance="[^"]*"/>' "$scene" || e2e_fail "the shipped scene has no sky box"
 grep -q '<camera x="[^"]*"' "$scene" || e2e_fail "the shipped scene has no camera"
-grep -q '<position x="0" y="-368" z="0"/>' "$scene" || e2e_fail "the shipped scene has no room node"
+# The room node's position, whatever its height.
+room_position="$(grep -A1 '<node name="RoomNode">' "$scene" | grep -o '<position x="0" y="[^"]*" z="0"/>')"
+[ -n "$room_position" ] || e2e_fail "the shipped scene has no room node"
 grep -q '<pachinkoPegs width="[^"]*"' "$scene" || e2e_fail "the shipped scene has no peg board"
 grep -q '<floorForce y="[^"]*" texture="GroundFloor"/>' "$scene" || e2e_fail "the shipped scene has no floor"
 sed -i -e 's|<skybox material="SkyBox" distance="[^"]*"/>|<skybox material="SkyBox" distance="nan"/>|' \
     -e 's|<camera x="[^"]*"|<camera x="inf"|' \
-    -e 's|<position x="0" y="-368" z="0"/>|<position x="0" y="NaN" z="0"/>|' \
+    -e "s|$room_position|<position x=\"0\" y=\"NaN\" z=\"0\"/>|" \
     -e 's|<pachinkoPegs width="[^"]*"|<pachinkoPegs width="3e9"|' \
     -e 's|\(<floorForce y="[^"]*" texture="GroundFloor"/>\)|\1<floorForce y="0" texture="GroundFloor"/>|' "$scene"
 cp "$scene" "$E2E_DIR/.scene.before"

@@ -3,8 +3,8 @@
 # on standard error that names the file, before any timing line.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
-pristine="$(mktemp -d "$E2E_DIR/.pristine.XXXXXX")"
-cp -a "$E2E_DIR/." "$pristine/" 2>/dev/null
+# Each removed file is kept here and put back before the next case.
+saved="$(mktemp -d "$E2E_DIR/.saved.XXXXXX")"
 
 # removed file (relative to the run folder) | text the message must contain
 cases=(
@@ -15,6 +15,7 @@ cases=(
 for row in "${cases[@]}"; do
     removed="${row%%|*}"
     expected="${row#*|}"
+    cp -a "$E2E_DIR/$removed" "$saved/file" || e2e_fail "no $removed in the run folder"
     rm -f "$E2E_DIR/$removed"
     [ ! -e "$E2E_DIR/$removed" ] || e2e_fail "could not remove $removed"
     e2e_start GhoulfallDemo
@@ -23,6 +24,6 @@ for row in "${cases[@]}"; do
     e2e_assert_line "$expected" "$E2E_ERR"
     e2e_assert_no_line "Start time"
     e2e_log "without $removed: exit $E2E_STATUS, $(grep -m1 -F "$expected" "$E2E_ERR" | cut -c1-160)"
-    cp -a "$pristine/$removed" "$E2E_DIR/$removed"
+    cp -a "$saved/file" "$E2E_DIR/$removed"
 done
 e2e_pass
