@@ -23,6 +23,12 @@ shot() {
     e2e_wait_file "screenshot_$n.png"
     cp "$E2E_DIR/screenshot_$n.png" "$E2E_DIR/$1.png"
 }
+# A key and the Print after it can arrive in one frame, which then saves the picture drawn before
+# the key acted: a first picture after a key is taken and dropped, so the kept one is drawn later.
+shot_after_keys() {
+    shot discarded
+    shot "$1"
+}
 differs() { e2e_image_difference "$E2E_DIR/$1.png" "$E2E_DIR/$2.png" "$BOARD"; }
 
 # Let the cows fall onto the board first: until the board looks different from the first picture.
@@ -39,15 +45,15 @@ sleep 1
 shot paused_b
 e2e_assert_greater 0.0005 "$(differs paused_a paused_b)" "the picture changed while paused"
 for i in 1 2 3 4 5 6 7 8 9 10; do e2e_key q; done
-shot stepped
+shot_after_keys stepped
 e2e_assert_greater "$(differs paused_b stepped)" 0.0005 "ten single steps moved nothing"
 
 e2e_key f
-shot boxes
+shot_after_keys boxes
 e2e_key f
-shot dots
+shot_after_keys dots
 e2e_key f
-shot meshes_again
+shot_after_keys meshes_again
 e2e_assert_greater "$(differs stepped boxes)" 0.002 "F did not switch the meshes to boxes"
 e2e_assert_greater "$(differs boxes dots)" 0.002 "F did not switch the boxes to dots"
 e2e_assert_greater 0.0005 "$(differs stepped meshes_again)" "the third F did not bring the meshes back"
