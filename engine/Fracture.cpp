@@ -116,31 +116,36 @@ bool CutLink(Terminal* t, int direction) {
     return true;
 }
 
-std::vector<int32_t> PieceSizes(const Body& body) {
+const std::vector<int32_t>& CountPieces(const Body& body, PieceCount& work) {
     const size_t n = body.terminals.size();
     const Terminal* base = body.terminals.data();
-    std::vector<bool> seen(n, false);
-    std::vector<const Terminal*> stack;
-    std::vector<int32_t> sizes;
+    work.seen.assign(n, 0);
+    work.stack.clear();
+    work.sizes.clear();
     for (size_t start = 0; start < n; ++start) {
-        if (seen[start]) continue;
-        seen[start] = true;
-        stack.push_back(&base[start]);
+        if (work.seen[start]) continue;
+        work.seen[start] = 1;
+        work.stack.push_back(&base[start]);
         int32_t size = 0;
-        while (!stack.empty()) {
-            const Terminal* t = stack.back();
-            stack.pop_back();
+        while (!work.stack.empty()) {
+            const Terminal* t = work.stack.back();
+            work.stack.pop_back();
             ++size;
             for (const Terminal* u : t->neighbor) {
-                if (!u || seen[u - base]) continue;
-                seen[u - base] = true;
-                stack.push_back(u);
+                if (!u || work.seen[u - base]) continue;
+                work.seen[u - base] = 1;
+                work.stack.push_back(u);
             }
         }
-        sizes.push_back(size);
+        work.sizes.push_back(size);
     }
-    std::sort(sizes.begin(), sizes.end(), std::greater<int32_t>());
-    return sizes;
+    std::sort(work.sizes.begin(), work.sizes.end(), std::greater<int32_t>());
+    return work.sizes;
+}
+
+std::vector<int32_t> PieceSizes(const Body& body) {
+    PieceCount work;
+    return CountPieces(body, work);
 }
 
 bool IsReachable(const Terminal* start, const Terminal* target) {

@@ -23,8 +23,19 @@ bool IsReachable(const Terminal* start, const Terminal* target);
 // marked broken, their rest lengths on that axis recomputed. False when there is no such link.
 bool CutLink(Terminal* t, int direction);
 
+// Working room of CountPieces, kept by the caller so that counting again reuses it.
+struct PieceCount {
+    std::vector<uint8_t> seen;            // per terminal
+    std::vector<const Terminal*> stack;   // terminals reached but not yet expanded
+    std::vector<int32_t> sizes;           // the result of the last count
+};
+
 // Number of terminals in each group joined through intact links (a piece that moves on its own),
-// largest first. Allocates; meant for reports after a cut, not for the step.
+// largest first, into work.sizes. Allocates only while the body outgrows the room earlier counts
+// left in work.
+const std::vector<int32_t>& CountPieces(const Body& body, PieceCount& work);
+
+// CountPieces with room of its own, for one-off reports.
 std::vector<int32_t> PieceSizes(const Body& body);
 
 }  // namespace Physics

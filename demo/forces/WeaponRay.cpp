@@ -25,7 +25,7 @@ void WeaponRay::Update()
         // terminals still joined by links, so a loose terminal counts as one.
         for (const Physics::Body* body : mCutBodies)
         {
-            const std::vector<int32_t> sizes = Physics::PieceSizes(*body);
+            const std::vector<int32_t>& sizes = Physics::CountPieces(*body, mPieces);
             std::printf("Weapon cut: a body of %zu terminals is in %zu pieces; largest:", body->terminals.size(),
                         sizes.size());
             for (size_t n = 0; n < sizes.size() && n < 4; ++n)

@@ -4,6 +4,7 @@
 // across between two steps.
 
 #include "EnvironmentForce.h"
+#include "Fracture.h"
 #include "Vector3.h"
 
 #include <vector>
@@ -35,6 +36,9 @@ private:
     // The ray of this step and of the step before, while the button stays down.
     Physics::Vector3 mRayA, mRayB, mLastRayA, mLastRayB;
     bool mHadRay = false;
-    // Bodies this stroke has cut; reported and forgotten at the release.
+    // Bodies this stroke has cut; reported and forgotten at the release. Both keep their room
+    // from stroke to stroke, so a report inside the step allocates only while strokes still
+    // reach more or larger bodies than before.
     std::vector<const Physics::Body*> mCutBodies;
+    Physics::PieceCount mPieces;
 };

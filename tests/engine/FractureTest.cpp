@@ -276,3 +276,16 @@ TEST(Fracture, PieceSizesCountGroupsJoinedByIntactLinks) {
     auto gapped = MakeBody(5, 1, 1, 1, Vector3(10, 10, 10), Vector3(), [](int i, int, int) { return i != 2; });
     EXPECT_EQ(Physics::PieceSizes(*gapped), (std::vector<int32_t>{2, 2}));
 }
+
+TEST(Fracture, CountingPiecesAgainInTheSameRoomForgetsTheLastCount) {
+    // The weapon keeps one room for every report: a count must not see the marks or the sizes
+    // a count of a larger, a smaller or a cut body left there.
+    auto large = FracturingBody(4, 3, 1, 0.5, 1.5, 6.5);
+    auto small = FracturingBody(2, 1, 1, 0.5, 1.5, 6.5);
+    Physics::PieceCount work;
+    EXPECT_EQ(Physics::CountPieces(*large, work), (std::vector<int32_t>{12}));
+    EXPECT_EQ(Physics::CountPieces(*small, work), (std::vector<int32_t>{2}));
+    Physics::CutLink(small->TerminalAt(0, 0, 0), Physics::kPlusX);
+    EXPECT_EQ(Physics::CountPieces(*small, work), (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(Physics::CountPieces(*large, work), (std::vector<int32_t>{12}));
+}
