@@ -299,6 +299,26 @@ e2e_assert_greater() {
     awk -v v="$1" -v min="$2" 'BEGIN { exit !(v > min) }' || e2e_fail "$3: $1 <= $2"
 }
 
+# e2e_assert_shadow_cast NAME SUBJECT NONE_IMAGE IMAGE SHADOW LIT: IMAGE, taken with shadow
+# technique NAME, shows SUBJECT's shadow where NONE_IMAGE (shadows off) shows lit floor: the patch
+# SHADOW lost at least 30 % of its light, while the lit patch LIT kept at least 90 % of its own, so
+# a picture that merely got darker all over does not pass.
+e2e_assert_shadow_cast() {
+    local name="$1" subject="$2" none="$3" image="$4" shadow="$5" lit_patch="$6"
+    local plain plain_lit shaded lit
+    plain="$(e2e_image_mean "$none" "$shadow")"
+    plain_lit="$(e2e_image_mean "$none" "$lit_patch")"
+    shaded="$(e2e_image_mean "$image" "$shadow")"
+    lit="$(e2e_image_mean "$image" "$lit_patch")"
+    echo "$name: floor under the $subject $shaded (None $plain), lit floor $lit (None $plain_lit)"
+    e2e_assert_greater "$(awk -v a="$plain" -v b="$shaded" 'BEGIN { print a - b }')" \
+        "$(awk -v a="$plain" 'BEGIN { print 0.3 * a }')" "$name: floor under the $subject darkened (None $plain, now $shaded) by"
+    # Lighting a light at a time may add up a little brighter than lighting all at once; it must
+    # not come out darker.
+    e2e_assert_greater "$lit" "$(awk -v a="$plain_lit" 'BEGIN { print 0.9 * a }')" \
+        "$name: floor out of the shadow kept its light (None $plain_lit)"
+}
+
 # e2e_close_window: asks the render window to close, as a window manager's close button does
 # (a WM_DELETE_WINDOW message); the helper that sends it is compiled on first use.
 e2e_close_window() {

@@ -85,19 +85,8 @@ photograph
 e2e_quit
 
 none="$E2E_DIR/shot_1.png"
-plain="$(e2e_image_mean "$none" "$SHADOW")"
-plain_lit="$(e2e_image_mean "$none" "$LIT")"
-e2e_assert_greater "$plain" 0.15 "floor where the shadow will fall is lit without shadows"
-for case in "2 Texture Shadows" "3 Stencil Shadows"; do
-    n="${case%% *}"
-    name="${case#* }"
-    shaded="$(e2e_image_mean "$E2E_DIR/shot_$n.png" "$SHADOW")"
-    lit="$(e2e_image_mean "$E2E_DIR/shot_$n.png" "$LIT")"
-    echo "$name: floor under the cow $shaded (None $plain), lit floor $lit (None $plain_lit)"
-    # The shadow takes away the spotlight, which gives most of the floor's light here.
-    e2e_assert_greater "$(awk -v a="$plain" -v b="$shaded" 'BEGIN { print a - b }')" \
-        "$(awk -v a="$plain" 'BEGIN { print 0.3 * a }')" "$name: floor under the cow darkened (None $plain, now $shaded) by"
-    e2e_assert_greater "$lit" "$(awk -v a="$plain_lit" 'BEGIN { print 0.9 * a }')" \
-        "$name: floor out of the shadow kept its light (None $plain_lit)"
-done
+e2e_assert_greater "$(e2e_image_mean "$none" "$SHADOW")" 0.15 "floor where the shadow will fall is lit without shadows"
+# The shadow takes away the spotlight, which gives most of the floor's light here.
+e2e_assert_shadow_cast "Texture Shadows" cow "$none" "$E2E_DIR/shot_2.png" "$SHADOW" "$LIT"
+e2e_assert_shadow_cast "Stencil Shadows" cow "$none" "$E2E_DIR/shot_3.png" "$SHADOW" "$LIT"
 e2e_pass

@@ -83,23 +83,11 @@ e2e_assert_exit 0
 none="$E2E_DIR/screenshot_1.png"
 e2e_assert_not_uniform "$none" 0.02 "$SHADOW"
 plain="$(e2e_image_mean "$none" "$SHADOW")"
-plain_lit="$(e2e_image_mean "$none" "$LIT")"
 e2e_assert_greater "$plain" 0.15 "floor where the shadow will fall is lit without shadows"
 
-for case in "2 Texture Shadows" "3 Stencil Shadows"; do
-    n="${case%% *}"
-    name="${case#* }"
-    image="$E2E_DIR/screenshot_$n.png"
-    shaded="$(e2e_image_mean "$image" "$SHADOW")"
-    lit="$(e2e_image_mean "$image" "$LIT")"
-    # The shadow takes away the spotlight, which gives most of the floor's light here.
-    e2e_assert_greater "$(awk -v a="$plain" -v b="$shaded" 'BEGIN { print a - b }')" \
-        "$(awk -v a="$plain" 'BEGIN { print 0.3 * a }')" "$name: floor under the ball darkened (None $plain, now $shaded) by"
-    # Away from the shadow the floor keeps its light. (Lighting a light at a time may add up a
-    # little brighter than lighting all at once; it must not come out darker.)
-    e2e_assert_greater "$lit" "$(awk -v a="$plain_lit" 'BEGIN { print 0.9 * a }')" \
-        "$name: floor out of the shadow kept its light (None $plain_lit)"
-done
+# The shadow takes away the spotlight, which gives most of the floor's light here.
+e2e_assert_shadow_cast "Texture Shadows" ball "$none" "$E2E_DIR/screenshot_2.png" "$SHADOW" "$LIT"
+e2e_assert_shadow_cast "Stencil Shadows" ball "$none" "$E2E_DIR/screenshot_3.png" "$SHADOW" "$LIT"
 
 # Back to None, the shadow is gone.
 again="$(e2e_image_mean "$E2E_DIR/screenshot_4.png" "$SHADOW")"
