@@ -4,11 +4,17 @@
 #include <limits>
 
 #include "Body.h"
+#include "RegionLanes.h"
 #include "TerminalMotion.h"
 
 namespace Physics {
 
 namespace {
+
+// Phases whose loops gain from 256-bit vectors get a copy compiled for AVX2, picked when the
+// program starts on a processor that has it; plain x86-64 runs the other. No copy uses fused
+// multiply-add, so both give the same results to the bit.
+#define WIDE __attribute__((target_clones("avx2", "default")))
 
 // Rows of summed quantities: mass, sum of m x, sum of m q, sum of m F (1 + 3 + 3 + 9
 // doubles, one 128-byte row), and in least-squares mode the sums of m q q' and m q x'.
@@ -18,6 +24,8 @@ static_assert(kFullRow == Body::SolverScratch::kWidestRow, "Build sizes the rows
 // Goal rows: a region's translation and rotation, then their sums over the regions holding
 // each terminal.
 constexpr int kGoalRow = 12;
+static_assert(kMassRow == RegionLanes::kSumsWidth && kGoalRow == RegionLanes::kGoalWidth,
+              "the lane solve reads and writes these rows");
 
 // A_qq is symmetric positive semi-definite; a determinant below this fraction of the cube of
 // its mean eigenvalue means the region has no real extent along some direction.
@@ -185,7 +193,7 @@ struct Solve {
 // Reads positions (own and linked), rest positions, rest lengths and the counts; writes
 // deformationGradient, regionCount and mass, and seeds every region row with its owner's
 // weighted quantities (in least-squares mode also the outer products q q' and q x').
-[[gnu::noinline]] void SeedRegionRows(const Solve& s, const int32_t* counts) {
+[[gnu::noinline]] WIDE void SeedRegionRows(const Solve& s, const int32_t* counts) {
     const int w = s.rowWidth;
     for (size_t a = 0; a < s.count; ++a) {
         Terminal& t = s.terminals[a];
@@ -209,28 +217,26 @@ struct Solve {
 
 // Reads and writes the region rows: every summation pass but the last, which SolveRegions
 // folds in. Returns the buffer holding the rows.
-[[gnu::noinline]] double* SumRegionRows(const Solve& s) {
+[[gnu::noinline]] WIDE double* SumRegionRows(const Solve& s) {
     const int passes = std::max(s.passes - 1, 0);
     return s.full ? Summation<kFullRow>(s.links, s.sumsA, s.sumsB, s.count, passes)
                   : Summation<kMassRow>(s.links, s.sumsA, s.sumsB, s.count, passes);
 }
 
-// Reads the region rows before their last pass, the counts and the least-squares cache;
-// writes every region's rotation and translation (and the cache), and seeds the goal rows.
-template <int W>
-void SolveRegionsOf(const Solve& s, const double* rows, const int32_t* counts, double* goals) {
-    double summed[W];
+// Least-squares regions, one at a time: reads the region rows before their last pass, the
+// counts and the cache; writes every region's rotation and translation (and the cache), and
+// seeds the goal rows.
+void SolveLeastSquaresRegions(const Solve& s, const double* rows, const int32_t* counts, double* goals) {
+    double summed[kFullRow];
     for (size_t a = 0; a < s.count; ++a) {
-        const double* row = LastPassRow<W>(s.links, rows, a, s.passes, summed);
+        const double* row = LastPassRow<kFullRow>(s.links, rows, a, s.passes, summed);
         const RegionSums r = LoadSums(row);
         const double invM = 1.0 / r.mass;
         const Vector3 centre = r.massPositionSum * invM;
         const Vector3 restCentre = r.massRestSum * invM;
         Matrix3 rotation;  // alone in its region (count 1): the goal is its own position
         if (counts[a] != 1)
-            rotation = s.full ? LeastSquaresRotation(r, row, centre, restCentre, invM, s.cachedMass[a],
-                                                     s.aqqInverse[a])
-                              : OrthonormalisedCopy(r.massGradientSum * invM);
+            rotation = LeastSquaresRotation(r, row, centre, restCentre, invM, s.cachedMass[a], s.aqqInverse[a]);
         Region& region = s.regions[a];
         region.rotation = rotation;
         region.translation = centre - rotation * restCentre;
@@ -240,17 +246,60 @@ void SolveRegionsOf(const Solve& s, const double* rows, const int32_t* counts, d
     }
 }
 
+// The averaged solve, several regions at a time (RegionLanes.h): four where the processor has
+// 256-bit vectors (AVX2), two (SSE2, any x86-64) elsewhere. A last group smaller than the lane
+// count repeats its last region in the spare lanes and keeps only its own results.
+template <int N>
+[[gnu::always_inline]] inline void SolveAveragedRegionsOf(const Solve& s, const double* rows,
+                                                          const int32_t* counts, double* goals) {
+    double summed[N][kMassRow];
+    double spare[N][kGoalRow];
+    for (size_t first = 0; first < s.count; first += N) {
+        const size_t lanes = std::min<size_t>(N, s.count - first);
+        const double* in[N];
+        bool alone[N];
+        double* out[N];
+        for (size_t l = 0; l < N; ++l) {
+            const size_t a = first + (l < lanes ? l : lanes - 1);
+            in[l] = LastPassRow<kMassRow>(s.links, rows, a, s.passes, summed[l]);
+            alone[l] = counts[a] == 1;
+            out[l] = l < lanes ? goals + kGoalRow * a : spare[l];
+        }
+        RegionLanes::SolveAveraged<N>(in, alone, out);
+        for (size_t l = 0; l < lanes; ++l) {
+            Region& region = s.regions[first + l];
+            region.translation = LoadVector(out[l]);
+            region.rotation = LoadMatrix(out[l] + 3);
+        }
+    }
+}
+
+[[gnu::target("avx2")]] void SolveAveragedRegionsWide(const Solve& s, const double* rows, const int32_t* counts,
+                                                      double* goals) {
+    SolveAveragedRegionsOf<4>(s, rows, counts, goals);
+}
+
+void SolveAveragedRegions(const Solve& s, const double* rows, const int32_t* counts, double* goals) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        SolveAveragedRegionsWide(s, rows, counts, goals);
+    else
+        SolveAveragedRegionsOf<2>(s, rows, counts, goals);
+}
+
+// Reads the region rows before their last pass, the counts and the least-squares cache;
+// writes every region's rotation and translation (and the cache), and seeds the goal rows.
 [[gnu::noinline]] void SolveRegions(const Solve& s, const double* rows, const int32_t* counts,
                                     double* goals) {
     if (s.full)
-        SolveRegionsOf<kFullRow>(s, rows, counts, goals);
+        SolveLeastSquaresRegions(s, rows, counts, goals);
     else
-        SolveRegionsOf<kMassRow>(s, rows, counts, goals);
+        SolveAveragedRegions(s, rows, counts, goals);
 }
 
 // Reads and writes the goal rows: every summation pass but the last, which MoveToGoals folds
 // in. Returns the buffer holding the rows.
-[[gnu::noinline]] const double* SumGoalRows(const Solve& s, double* goalsA, double* goalsB) {
+[[gnu::noinline]] WIDE const double* SumGoalRows(const Solve& s, double* goalsA, double* goalsB) {
     std::fill(goalsA + kGoalRow * s.count, goalsA + kGoalRow * (s.count + 1), 0.0);
     std::fill(goalsB + kGoalRow * s.count, goalsB + kGoalRow * (s.count + 1), 0.0);
     return Summation<kGoalRow>(s.links, goalsA, goalsB, s.count, std::max(s.passes - 1, 0));
@@ -258,7 +307,7 @@ void SolveRegionsOf(const Solve& s, const double* rows, const int32_t* counts, d
 
 // Reads the goal rows before their last pass, the counts and the rest positions; writes each
 // position as the walk-weighted average of its regions' goals R (q - c0) + c.
-[[gnu::noinline]] void MoveToGoals(const Solve& s, const double* goals, const int32_t* counts) {
+[[gnu::noinline]] WIDE void MoveToGoals(const Solve& s, const double* goals, const int32_t* counts) {
     double summed[kGoalRow];
     for (size_t a = 0; a < s.count; ++a) {
         Terminal& t = s.terminals[a];
