@@ -112,6 +112,7 @@ void Body::Build() {
     scratch.links.assign(count * kDirectionCount, static_cast<int32_t>(count));
     scratch.countA.assign(count + 1, 0);
     scratch.countB.assign(count + 1, 0);
+    scratch.inverseCounts.assign(count, 0.0);
     scratch.sumsA.assign((count + 1) * SolverScratch::kWidestRow, 0.0);
     scratch.sumsB.assign((count + 1) * SolverScratch::kWidestRow, 0.0);
     scratch.cachedMass.assign(count, 0.0);

@@ -83,6 +83,9 @@ struct Body {
         static constexpr int kWidestRow = 34;  // doubles in a least-squares region row
         std::vector<int32_t> links;        // 6 per terminal: neighbour index, or count = none
         std::vector<int32_t> countA, countB;  // region counts and their pass copy (+1 zero entry)
+        std::vector<double> inverseCounts; // 1 / region count, per terminal
+        int32_t countedWidth = -1;         // width the counts are for; -1 = none counted yet
+        bool countsInB = false;            // which of countA, countB holds them
         std::vector<double> sumsA, sumsB;  // per terminal rows of summed quantities (+1 zero row)
         std::vector<double> cachedMass;    // per region: mass aqqInverse was computed for; 0 = never
         std::vector<Matrix3> aqqInverse;   // per region: cached inverse of A_qq (least squares)

@@ -163,6 +163,7 @@ struct Solve {
     int32_t* links;
     int32_t* countA;
     int32_t* countB;
+    double* inverseCounts;
     double* sumsA;
     double* sumsB;
     double* cachedMass;
@@ -170,28 +171,36 @@ struct Solve {
 };
 
 // Reads the neighbour links; writes the link table the summation passes walk. Rebuilt every
-// solve, since fracture, a reset or a caller may have cut or restored links since the last.
-[[gnu::noinline]] void BuildLinkTable(const Solve& s) {
+// solve, since fracture, a reset or a caller may have cut or restored links since the last;
+// true when any link differs from the table's last contents.
+[[gnu::noinline]] bool BuildLinkTable(const Solve& s) {
     const Terminal* base = s.terminals;
     const int32_t none = static_cast<int32_t>(s.count);
+    int32_t changed = 0;
     for (size_t a = 0; a < s.count; ++a) {
         const Terminal& t = base[a];
         int32_t* links = s.links + kDirectionCount * a;
-        for (int dir = 0; dir < kDirectionCount; ++dir)
-            links[dir] = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
+        for (int dir = 0; dir < kDirectionCount; ++dir) {
+            const int32_t link = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
+            changed |= links[dir] ^ link;
+            links[dir] = link;
+        }
     }
+    return changed != 0;
 }
 
-// Reads the link table; returns each terminal's region count, the walk weight with which it
-// enters all regions.
+// Reads the link table; writes each terminal's region count, the walk weight with which it
+// enters all regions, and its inverse. Returns the buffer holding the counts.
 [[gnu::noinline]] const int32_t* CountRegions(const Solve& s) {
     for (size_t a = 0; a < s.count; ++a) s.countA[a] = 1;
     s.countA[s.count] = s.countB[s.count] = 0;
-    return Summation<1>(s.links, s.countA, s.countB, s.count, s.passes);
+    const int32_t* counts = Summation<1>(s.links, s.countA, s.countB, s.count, s.passes);
+    for (size_t a = 0; a < s.count; ++a) s.inverseCounts[a] = 1.0 / counts[a];
+    return counts;
 }
 
-// Reads positions (own and linked), rest positions, rest lengths and the counts; writes
-// deformationGradient, regionCount and mass, and seeds every region row with its owner's
+// Reads positions (own and linked), rest positions, rest lengths and the counts with their
+// inverses; writes deformationGradient, regionCount and mass, and seeds every region row with its owner's
 // weighted quantities (in least-squares mode also the outer products q q' and q x').
 [[gnu::noinline]] WIDE void SeedRegionRows(const Solve& s, const int32_t* counts) {
     const int w = s.rowWidth;
@@ -199,7 +208,7 @@ struct Solve {
         Terminal& t = s.terminals[a];
         t.deformationGradient = GradientOf(t);
         t.regionCount = counts[a];
-        const double m = 1.0 / t.regionCount;
+        const double m = s.inverseCounts[a];
         t.mass = m;
         double* row = s.sumsA + w * a;
         row[0] = m;
@@ -305,14 +314,14 @@ void SolveAveragedRegions(const Solve& s, const double* rows, const int32_t* cou
     return Summation<kGoalRow>(s.links, goalsA, goalsB, s.count, std::max(s.passes - 1, 0));
 }
 
-// Reads the goal rows before their last pass, the counts and the rest positions; writes each
-// position as the walk-weighted average of its regions' goals R (q - c0) + c.
-[[gnu::noinline]] WIDE void MoveToGoals(const Solve& s, const double* goals, const int32_t* counts) {
+// Reads the goal rows before their last pass, the inverse counts and the rest positions;
+// writes each position as the walk-weighted average of its regions' goals R (q - c0) + c.
+[[gnu::noinline]] WIDE void MoveToGoals(const Solve& s, const double* goals) {
     double summed[kGoalRow];
     for (size_t a = 0; a < s.count; ++a) {
         Terminal& t = s.terminals[a];
         const double* goal = LastPassRow<kGoalRow>(s.links, goals, a, s.passes, summed);
-        const double invCount = 1.0 / counts[a];
+        const double invCount = s.inverseCounts[a];
         t.position = (LoadMatrix(goal + 3) * invCount) * t.restPosition + LoadVector(goal) * invCount;
     }
 }
@@ -336,19 +345,25 @@ void Body::ShapeMatch() {
             n,                     neighborhoodWidth,
             fullShapeMatching,     fullShapeMatching ? kFullRow : kMassRow,
             scratch.links.data(),  scratch.countA.data(),
-            scratch.countB.data(), scratch.sumsA.data(),
+            scratch.countB.data(), scratch.inverseCounts.data(),
+            scratch.sumsA.data(),
             scratch.sumsB.data(),  scratch.cachedMass.data(),
             scratch.aqqInverse.data()};
 
-    BuildLinkTable(s);
-    const int32_t* counts = CountRegions(s);
+    // The counts depend on the links and the width alone: they are kept while neither changes.
+    const bool relinked = BuildLinkTable(s);
+    if (relinked || scratch.countedWidth != neighborhoodWidth) {
+        scratch.countsInB = CountRegions(s) == s.countB;
+        scratch.countedWidth = neighborhoodWidth;
+    }
+    const int32_t* counts = scratch.countsInB ? s.countB : s.countA;
     SeedRegionRows(s, counts);
     const double* rows = SumRegionRows(s);
     // The goal rows go to the other buffer; the region rows stay readable while regions solve.
     double* goalsA = rows == s.sumsA ? s.sumsB : s.sumsA;
     double* goalsB = rows == s.sumsA ? s.sumsA : s.sumsB;
     SolveRegions(s, rows, counts, goalsA);
-    MoveToGoals(s, SumGoalRows(s, goalsA, goalsB), counts);
+    MoveToGoals(s, SumGoalRows(s, goalsA, goalsB));
 }
 
 }  // namespace Physics

@@ -39,6 +39,8 @@ public:
 
     // Starts a pass and returns its number; every earlier entry is dropped.
     int32_t BeginPass();
+    // Number of the pass begun last.
+    int32_t Pass() const { return pass_; }
     // Adds a terminal of the body ranked `rank`; terminals must come in the pass's pair order
     // (rank, then index in the body), at most Capacity() of them. cellSize must be positive.
     void Add(Terminal* terminal, int32_t rank);

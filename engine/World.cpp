@@ -51,7 +51,9 @@ void World::PredictAndApplyForces(Body* body) {
 
 // Applies collision corrections, then projects onto the rest shape and tests the links.
 void World::SolveBody(Body* body) {
-    body->ApplyDisplacements();
+    // Forces' displacements were applied before the collision pass; only the pass queues more,
+    // so a body that took no part in this step's pass has none to apply.
+    if (body->collisionPass == grid.Pass()) body->ApplyDisplacements();
     body->ShapeMatch();
     body->Fracture();
 }

@@ -77,6 +77,36 @@ TEST(ShapeMatch, RegionCountsFollowTheLatticeWalks) {
     EXPECT_EQ(wide->TerminalAt(0, 0, 0)->regionCount, 4 + 3 * 5);
 }
 
+// Counts are kept from one solve to the next while links and width stay as they were, so every
+// way of changing either must be seen by the next solve: a cut, a restored link, a new width.
+TEST(ShapeMatch, RegionCountsFollowCutsRelinksAndWidthChanges) {
+    auto body = MakeBody(3, 3, 3, 1);
+    Terminal* centre = body->TerminalAt(1, 1, 1);
+    Terminal* above = body->TerminalAt(1, 2, 1);
+    body->ShapeMatch();
+    ASSERT_EQ(centre->regionCount, 7);
+
+    CutLink(centre, Physics::kPlusY);
+    body->ShapeMatch();
+    EXPECT_EQ(centre->regionCount, 6);
+    EXPECT_EQ(above->regionCount, 5);
+    EXPECT_DOUBLE_EQ(centre->mass, 1.0 / 6);
+
+    body->LinkTerminal(centre);
+    body->LinkTerminal(above);
+    body->ShapeMatch();
+    EXPECT_EQ(centre->regionCount, 7);
+    EXPECT_EQ(above->regionCount, 6);
+
+    body->neighborhoodWidth = 2;
+    body->ShapeMatch();
+    EXPECT_EQ(centre->regionCount, 7 + 6 * 6);
+    EXPECT_DOUBLE_EQ(centre->mass, 1.0 / 43);
+    body->neighborhoodWidth = 1;
+    body->ShapeMatch();
+    EXPECT_EQ(centre->regionCount, 7);
+}
+
 TEST(ShapeMatch, RestAndRigidMotionArePreserved) {
     const Matrix3 rotation = RotationAbout(Vector3(0.3, -1, 0.5), 1.1);
     const Vector3 offset(7, -40, 12.5);
