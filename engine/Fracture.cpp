@@ -78,6 +78,63 @@ Vector3 UnitColumnNow(const Terminal* t, int axis) {
 
 }  // namespace
 
+namespace {
+
+// ---- The first link a fracture pass cuts. Until a pass cuts its first link every test sees
+// the state the pass started with, so the links before it can be ruled out on that state, and
+// most can be without a square root: a link whose squared length lies inside the squared band
+// around its squared rest length, and whose squared chords bound the angle measure below its
+// limit (by Cauchy-Schwarz, the mean of the chords is at most the root of their mean square),
+// holds by a margin far above any rounding. Any other link gets the exact test; the first that
+// fails it is where the pass starts cutting.
+
+// Relative margin of the squared comparisons: rounding moves the exact figures by a few parts
+// in 10^16.
+constexpr double kMargin = 1e-9;
+
+inline double SquaredDistance(const Vector3& a, const Vector3& b) { return (a - b).SquaredLength(); }
+
+// True when the link a-b certainly passes every test of the body's settings.
+inline bool HoldsSurely(const Terminal& a, const Terminal& b, const Vector3* unitA, const Vector3* unitB,
+                        double minSquared, double maxSquared, double angleSquared) {
+    const double current = SquaredDistance(a.position, b.position);
+    const double rest = SquaredDistance(a.restPosition, b.restPosition);
+    double chords = 0.0;
+    int count = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(a.axisRestLength[axis] > 0.0 && b.axisRestLength[axis] > 0.0)) continue;
+        chords += SquaredDistance(unitA[axis], unitB[axis]);
+        ++count;
+    }
+    return current < maxSquared * rest * (1.0 - kMargin) && current > minSquared * rest * (1.0 + kMargin) &&
+           9.0 * chords < angleSquared * count * (1.0 - kMargin);
+}
+
+// Index of the first terminal whose pass cuts a link, or the terminal count when none does.
+template <typename Angle>
+size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
+    const Terminal* base = body.terminals.data();
+    const size_t n = body.terminals.size();
+    // The squared bounds mean what the limits do only for limits of these signs; with any
+    // other, every link takes the exact test.
+    const bool bounded = body.restLengthMultMax > 0.0 && body.restLengthMultMin >= 0.0 && body.angleDifMax > 0.0;
+    const double maxSquared = body.restLengthMultMax * body.restLengthMultMax;
+    const double minSquared = body.restLengthMultMin * body.restLengthMultMin;
+    const double angleSquared = body.angleDifMax * body.angleDifMax;
+    for (size_t t = 0; t < n; ++t)
+        for (int axis = 0; axis < 3; ++axis) {
+            const Terminal* u = base[t].neighbor[2 * axis];
+            if (!u) continue;
+            if (bounded && HoldsSurely(base[t], *u, unit + 3 * t, unit + 3 * (u - base), minSquared, maxSquared,
+                                       angleSquared))
+                continue;
+            if (ShouldBreakWith(&base[t], u, angle)) return t;
+        }
+    return n;
+}
+
+}  // namespace
+
 void Body::Fracture() {
     if (!FractureActive(*this)) return;
     const size_t n = terminals.size();
@@ -91,7 +148,9 @@ void Body::Fracture() {
     auto angle = [&cached](const Terminal* a, const Terminal* b) {
         return AngleDifferenceOf(a, b, cached);
     };
-    for (Terminal& t : terminals) BreakLinks(&t, angle);
+    // Links before the first cut all hold; from its terminal on, the pass runs link by link,
+    // each test seeing the cuts before it.
+    for (size_t a = FirstCut(*this, unit, angle); a < n; ++a) BreakLinks(&terminals[a], angle);
 }
 
 bool Terminal::DoBreakage() {

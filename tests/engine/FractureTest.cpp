@@ -207,18 +207,15 @@ TEST(Fracture, PulledBodyTearsAndItsPiecesSeparate) {
     }
 }
 
-TEST(Fracture, BodyPassCutsWhatTerminalByTerminalTestsCut) {
-    // The body's pass must decide exactly as DoBreakage on each terminal in array order does,
-    // including the in-pass effect of earlier cuts on the axes the angle test counts.
-    auto deform = [](Body& body) {
-        std::mt19937 rng(3);
-        std::uniform_real_distribution<double> noise(-4, 4);
-        for (Terminal& t : body.terminals) t.position += Vector3(noise(rng), noise(rng), noise(rng));
-        body.ShapeMatch();  // fresh gradients
-        for (Terminal& t : body.terminals) t.position += Vector3(noise(rng), noise(rng), noise(rng));
-    };
-    auto pass = FracturingBody(5, 4, 4, 0.7, 1.3, 1.2);
-    auto single = FracturingBody(5, 4, 4, 0.7, 1.3, 1.2);
+namespace {
+
+// Cuts of a body's pass against DoBreakage on each terminal in array order, on two bodies made
+// alike by `deform`; returns how many links the pass cut (each counted once, at its lower end).
+template <typename Deform>
+int ExpectPassCutsAsTerminalByTerminal(double min, double max, double angle, int w, int h, int d, Deform deform,
+                                       const char* name) {
+    auto pass = FracturingBody(w, h, d, min, max, angle);
+    auto single = FracturingBody(w, h, d, min, max, angle);
     deform(*pass);
     deform(*single);
     pass->Fracture();
@@ -226,13 +223,76 @@ TEST(Fracture, BodyPassCutsWhatTerminalByTerminalTestsCut) {
     int cuts = 0;
     for (size_t n = 0; n < pass->terminals.size(); ++n) {
         for (int dir = 0; dir < 6; ++dir) {
-            EXPECT_EQ(pass->terminals[n].neighbor[dir] == nullptr, single->terminals[n].neighbor[dir] == nullptr);
-            cuts += pass->terminals[n].hadNeighbor[dir] && !pass->terminals[n].neighbor[dir];
+            EXPECT_EQ(pass->terminals[n].neighbor[dir] == nullptr, single->terminals[n].neighbor[dir] == nullptr)
+                << name << ", terminal " << n << ", direction " << dir;
+            cuts += dir % 2 == 0 && pass->terminals[n].hadNeighbor[dir] && !pass->terminals[n].neighbor[dir];
         }
-        EXPECT_EQ(pass->terminals[n].axisRestLength, single->terminals[n].axisRestLength);
+        EXPECT_EQ(pass->terminals[n].axisRestLength, single->terminals[n].axisRestLength) << name;
     }
-    EXPECT_GT(cuts, 0);
-    EXPECT_LT(cuts, 2 * 3 * 5 * 4 * 4);  // some, not all
+    return cuts;
+}
+
+}  // namespace
+
+TEST(Fracture, BodyPassCutsWhatTerminalByTerminalTestsCut) {
+    // The body's pass must decide exactly as DoBreakage on each terminal in array order does,
+    // including the in-pass effect of earlier cuts on the axes the angle test counts, whatever
+    // the signs of the limits.
+    enum Cut { kNone, kSome, kAll };
+    struct Case {
+        const char* name;
+        double min, max, angle, scale, noise;  // positions scaled about the origin, then jiggled
+        Cut cut;
+    };
+    const Case cases[] = {
+        {"all limits", 0.7, 1.3, 1.2, 1, 4, kSome},
+        {"length only", 0.7, 1.3, 6.5, 1, 4, kSome},  // the angle measure never exceeds 6
+        {"stretch only", 0.0, 1.2, 6.5, 1, 3, kSome},
+        {"wide limits", 0.2, 5.0, 5.9, 1, 1, kNone},
+        {"negative squash limit", -1.0, 1.3, 1.2, 1, 4, kSome},
+        {"negative stretch limit", 0.7, -1.0, 6.5, 0.9, 0, kAll},  // every length exceeds it
+    };
+    const int links = 4 * 4 * 4 + 5 * 3 * 4 + 5 * 4 * 3;
+    for (const Case& c : cases) {
+        auto deform = [&](Body& body) {
+            std::mt19937 rng(3);
+            std::uniform_real_distribution<double> noise(-c.noise, c.noise);
+            for (Terminal& t : body.terminals)
+                t.position = t.position * c.scale + Vector3(noise(rng), noise(rng), noise(rng));
+            body.ShapeMatch();  // fresh gradients
+            for (Terminal& t : body.terminals) t.position += Vector3(noise(rng), noise(rng), noise(rng));
+        };
+        const int cuts = ExpectPassCutsAsTerminalByTerminal(c.min, c.max, c.angle, 5, 4, 4, deform, c.name);
+        EXPECT_EQ(cuts, c.cut == kNone ? 0 : c.cut == kAll ? links : cuts) << c.name;
+        if (c.cut == kSome) {
+            EXPECT_GT(cuts, 0) << c.name;
+            EXPECT_LT(cuts, links) << c.name;
+        }
+    }
+}
+
+TEST(Fracture, LinksAtTheirLimitsAreTestedExactly) {
+    // Links on the stretch and squash limits and one rounding step either side: a shortcut that
+    // ruled links out on approximate figures would keep one of those that break.
+    const double min = 0.8, max = 1.25;
+    struct Case {
+        double length;
+        bool breaks;
+    };
+    const Case cases[] = {{10 * max, false},
+                          {std::nextafter(10 * max, 20.0), true},
+                          {std::nextafter(10 * max, 0.0), false},
+                          {10 * min, false},
+                          {std::nextafter(10 * min, 0.0), true},
+                          {std::nextafter(10 * min, 20.0), false}};
+    for (const Case& c : cases) {
+        auto deform = [&](Body& body) {
+            body.terminals[0].position = Vector3(0, 0, 0);
+            body.terminals[1].position = Vector3(c.length, 0, 0);
+        };
+        const int cuts = ExpectPassCutsAsTerminalByTerminal(min, max, 6.5, 2, 1, 1, deform, "limits");
+        EXPECT_EQ(cuts, c.breaks ? 1 : 0) << "length " << c.length;
+    }
 }
 
 TEST(Fracture, CutLinkFromEitherEndCutsTheSameLink) {
