@@ -171,22 +171,17 @@ struct Solve {
 };
 
 // Reads the neighbour links; writes the link table the summation passes walk. Rebuilt every
-// solve, since fracture, a reset or a caller may have cut or restored links since the last;
-// true when any link differs from the table's last contents.
-[[gnu::noinline]] bool BuildLinkTable(const Solve& s) {
+// solve (here or while seeding), since fracture, a reset or a caller may have cut or restored
+// links since the last.
+[[gnu::noinline]] void BuildLinkTable(const Solve& s) {
     const Terminal* base = s.terminals;
     const int32_t none = static_cast<int32_t>(s.count);
-    int32_t changed = 0;
     for (size_t a = 0; a < s.count; ++a) {
         const Terminal& t = base[a];
         int32_t* links = s.links + kDirectionCount * a;
-        for (int dir = 0; dir < kDirectionCount; ++dir) {
-            const int32_t link = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
-            changed |= links[dir] ^ link;
-            links[dir] = link;
-        }
+        for (int dir = 0; dir < kDirectionCount; ++dir)
+            links[dir] = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
     }
-    return changed != 0;
 }
 
 // Reads the link table; writes each terminal's region count, the walk weight with which it
@@ -200,12 +195,27 @@ struct Solve {
 }
 
 // Reads positions (own and linked), rest positions, rest lengths and the counts with their
-// inverses; writes deformationGradient, regionCount and mass, and seeds every region row with its owner's
-// weighted quantities (in least-squares mode also the outer products q q' and q x').
-[[gnu::noinline]] WIDE void SeedRegionRows(const Solve& s, const int32_t* counts) {
+// inverses; writes deformationGradient, regionCount and mass, and seeds every region row with
+// its owner's weighted quantities (in least-squares mode also the outer products q q' and q x').
+// With `relink`, it also writes the link table as BuildLinkTable does, from the neighbour links
+// it reads for the gradient anyway, and returns whether any link differs from the table's last
+// contents (the counts it used are then stale); without, it returns false.
+template <bool relink>
+[[gnu::always_inline]] inline bool SeedRegionRowsOf(const Solve& s, const int32_t* counts) {
     const int w = s.rowWidth;
+    const Terminal* base = s.terminals;
+    const int32_t none = static_cast<int32_t>(s.count);
+    int32_t changed = 0;
     for (size_t a = 0; a < s.count; ++a) {
         Terminal& t = s.terminals[a];
+        if (relink) {
+            int32_t* links = s.links + kDirectionCount * a;
+            for (int dir = 0; dir < kDirectionCount; ++dir) {
+                const int32_t link = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
+                changed |= links[dir] ^ link;
+                links[dir] = link;
+            }
+        }
         t.deformationGradient = GradientOf(t);
         t.regionCount = counts[a];
         const double m = s.inverseCounts[a];
@@ -222,6 +232,15 @@ struct Solve {
     }
     std::fill(s.sumsA + w * s.count, s.sumsA + w * (s.count + 1), 0.0);
     std::fill(s.sumsB + w * s.count, s.sumsB + w * (s.count + 1), 0.0);
+    return changed != 0;
+}
+
+[[gnu::noinline]] WIDE bool SeedAndRelinkRegionRows(const Solve& s, const int32_t* counts) {
+    return SeedRegionRowsOf<true>(s, counts);
+}
+
+[[gnu::noinline]] WIDE void SeedRegionRows(const Solve& s, const int32_t* counts) {
+    SeedRegionRowsOf<false>(s, counts);
 }
 
 // Reads and writes the region rows: every summation pass but the last, which SolveRegions
@@ -350,14 +369,21 @@ void Body::ShapeMatch() {
             scratch.sumsB.data(),  scratch.cachedMass.data(),
             scratch.aqqInverse.data()};
 
-    // The counts depend on the links and the width alone: they are kept while neither changes.
-    const bool relinked = BuildLinkTable(s);
-    if (relinked || scratch.countedWidth != neighborhoodWidth) {
+    // The counts depend on the links and the width alone, so they are kept while neither
+    // changes. With counts for this width, seeding rebuilds the link table on the way and
+    // seeds again in the rare solve where it found a link changed (after a cut, say).
+    auto recount = [&] {
         scratch.countsInB = CountRegions(s) == s.countB;
         scratch.countedWidth = neighborhoodWidth;
-    }
+        return scratch.countsInB ? s.countB : s.countA;
+    };
     const int32_t* counts = scratch.countsInB ? s.countB : s.countA;
-    SeedRegionRows(s, counts);
+    if (scratch.countedWidth != neighborhoodWidth) {
+        BuildLinkTable(s);
+        SeedRegionRows(s, recount());
+    } else if (SeedAndRelinkRegionRows(s, counts)) {
+        SeedRegionRows(s, recount());
+    }
     const double* rows = SumRegionRows(s);
     // The goal rows go to the other buffer; the region rows stay readable while regions solve.
     double* goalsA = rows == s.sumsA ? s.sumsB : s.sumsA;
