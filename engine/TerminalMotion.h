@@ -32,13 +32,17 @@ inline void ApplyTerminalDisplacement(TerminalT& t) {
 // axis without links keeps a zero column, and a zero rest length is never divided by.
 template <typename TerminalT>
 inline Matrix3 GradientOf(const TerminalT& t) {
+    // The three reciprocals of the rest lengths side by side (the fourth lane pads the vector
+    // the compiler makes of them), each then used as column / rest would use it.
+    const double rest[4] = {t.axisRestLength[0], t.axisRestLength[1], t.axisRestLength[2], 1.0};
+    double inverse[4];
+    for (int axis = 0; axis < 4; ++axis) inverse[axis] = 1.0 / rest[axis];
     Matrix3 f = Matrix3::Zero();
     for (int axis = 0; axis < 3; ++axis) {
         Vector3 column;
         if (const TerminalT* u = t.neighbor[2 * axis]) column += u->position - t.position;
         if (const TerminalT* u = t.neighbor[2 * axis + 1]) column += t.position - u->position;
-        const double rest = t.axisRestLength[axis];
-        if (rest != 0.0) column = column / rest;
+        if (rest[axis] != 0.0) column = column * inverse[axis];
         f.SetColumn(axis, column);
     }
     return f;
