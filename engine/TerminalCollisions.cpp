@@ -159,7 +159,7 @@ bool FindPairsOfCellOneByOne(const TerminalHashGrid& grid, int32_t c, PairList& 
 // One terminal's figures in every lane.
 struct Probe {
     __m256d x, y, z, radius;
-    __m128i rank, i, j, k, skip;
+    __m256i rank, i, j, k, skip;
 };
 
 // Gap for four pairs of intervals along one axis.
@@ -175,29 +175,38 @@ __attribute__((target("avx2"))) inline int OutOfReachLanes(__m256d gx, __m256d g
                                            _mm256_cmp_pd(_mm256_mul_pd(r, r), squared, _CMP_LE_OQ)));
 }
 
-// Appends to hits, tagged with `cell`, every entry of [begin, end) in Contact with the probe.
+// Whether the probe and the four entries from b overlap, as a mask of four bits.
+__attribute__((target("avx2"))) inline int OverlapLanes(const Probe& p, const Columns& columns, int32_t b) {
+    const __m256d dx = _mm256_sub_pd(p.x, _mm256_loadu_pd(columns.x + b));
+    const __m256d dy = _mm256_sub_pd(p.y, _mm256_loadu_pd(columns.y + b));
+    const __m256d dz = _mm256_sub_pd(p.z, _mm256_loadu_pd(columns.z + b));
+    const __m256d squared = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
+                                          _mm256_mul_pd(dz, dz));
+    const __m256d r = _mm256_add_pd(p.radius, _mm256_loadu_pd(columns.radius + b));
+    return _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(r, _mm256_setzero_pd(), _CMP_GT_OQ),
+                                            _mm256_cmp_pd(_mm256_mul_pd(r, r), squared, _CMP_GT_OQ)));
+}
+
+__attribute__((target("avx2"))) inline __m256i LoadLanes(const int32_t* q) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+}
+
+// Appends to hits, tagged with `cell`, every entry of [begin, end) in Contact with the probe,
+// eight entries at a time: two groups of four for the distances, one of eight for the lattice.
 // A group reaching past end reads the next cell's entries or the columns' padding, and drops
 // their answers.
 __attribute__((target("avx2"))) inline int32_t ScanLanes(const Probe& p, const Columns& columns, int32_t begin,
                                                         int32_t end, int32_t cell, Hit* hits, int32_t count) {
-    const auto load = [](const int32_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
-    for (int32_t b = begin; b < end; b += 4) {
-        const __m256d dx = _mm256_sub_pd(p.x, _mm256_loadu_pd(columns.x + b));
-        const __m256d dy = _mm256_sub_pd(p.y, _mm256_loadu_pd(columns.y + b));
-        const __m256d dz = _mm256_sub_pd(p.z, _mm256_loadu_pd(columns.z + b));
-        const __m256d squared = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
-                                              _mm256_mul_pd(dz, dz));
-        const __m256d r = _mm256_add_pd(p.radius, _mm256_loadu_pd(columns.radius + b));
-        const __m256d overlap = _mm256_and_pd(_mm256_cmp_pd(r, _mm256_setzero_pd(), _CMP_GT_OQ),
-                                              _mm256_cmp_pd(_mm256_mul_pd(r, r), squared, _CMP_GT_OQ));
-        const __m128i di = _mm_abs_epi32(_mm_sub_epi32(p.i, load(columns.i + b)));
-        const __m128i dj = _mm_abs_epi32(_mm_sub_epi32(p.j, load(columns.j + b)));
-        const __m128i dk = _mm_abs_epi32(_mm_sub_epi32(p.k, load(columns.k + b)));
-        const __m128i manhattan = _mm_add_epi32(_mm_add_epi32(di, dj), dk);
-        const __m128i near = _mm_andnot_si128(_mm_cmpgt_epi32(manhattan, p.skip),
-                                              _mm_cmpeq_epi32(p.rank, load(columns.rank + b)));
-        int bits = _mm256_movemask_pd(overlap) & ~_mm_movemask_ps(_mm_castsi128_ps(near));
-        if (end - b < 4) bits &= (1 << (end - b)) - 1;
+    for (int32_t b = begin; b < end; b += 8) {
+        const int overlap = OverlapLanes(p, columns, b) | OverlapLanes(p, columns, b + 4) << 4;
+        const __m256i di = _mm256_abs_epi32(_mm256_sub_epi32(p.i, LoadLanes(columns.i + b)));
+        const __m256i dj = _mm256_abs_epi32(_mm256_sub_epi32(p.j, LoadLanes(columns.j + b)));
+        const __m256i dk = _mm256_abs_epi32(_mm256_sub_epi32(p.k, LoadLanes(columns.k + b)));
+        const __m256i manhattan = _mm256_add_epi32(_mm256_add_epi32(di, dj), dk);
+        const __m256i near = _mm256_andnot_si256(_mm256_cmpgt_epi32(manhattan, p.skip),
+                                                 _mm256_cmpeq_epi32(p.rank, LoadLanes(columns.rank + b)));
+        int bits = overlap & ~_mm256_movemask_ps(_mm256_castsi256_ps(near));
+        if (end - b < 8) bits &= (1 << (end - b)) - 1;
         // Hits are rare: nearly every group ends here.
         for (; bits != 0; bits &= bits - 1) hits[count++] = Hit{b + __builtin_ctz(static_cast<unsigned>(bits)), cell};
     }
@@ -252,9 +261,9 @@ __attribute__((target("avx2"))) bool FindPairsOfCellFourAtATime(const TerminalHa
     for (int32_t a = begin; a < end; ++a) {
         const Entry& ea = entries[a];
         const Probe p{_mm256_set1_pd(ea.position.x), _mm256_set1_pd(ea.position.y), _mm256_set1_pd(ea.position.z),
-                      _mm256_set1_pd(ea.radius), _mm_set1_epi32(ea.rank), _mm_set1_epi32(ea.latticeIndex.i),
-                      _mm_set1_epi32(ea.latticeIndex.j), _mm_set1_epi32(ea.latticeIndex.k),
-                      _mm_set1_epi32(ea.skipDistance)};
+                      _mm256_set1_pd(ea.radius), _mm256_set1_epi32(ea.rank), _mm256_set1_epi32(ea.latticeIndex.i),
+                      _mm256_set1_epi32(ea.latticeIndex.j), _mm256_set1_epi32(ea.latticeIndex.k),
+                      _mm256_set1_epi32(ea.skipDistance)};
         // Of those, the neighbours this terminal may reach.
         uint32_t reach = 0;
         for (int32_t l = 0; l < neighbours; l += 4) {

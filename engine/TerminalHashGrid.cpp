@@ -13,6 +13,7 @@ void TerminalHashGrid::Reserve(size_t terminals) {
     position_.resize(terminals);
     displacement_.resize(terminals);
     entries_.resize(terminals);
+    staged_.resize(terminals);
     for (std::vector<double>* column : {&x_, &y_, &z_, &radius_}) column->assign(terminals + kColumnPadding, 0.0);
     for (std::vector<int32_t>* column : {&rank_, &i_, &j_, &k_}) column->assign(terminals + kColumnPadding, 0);
     cells_.resize(terminals);
@@ -62,6 +63,12 @@ void TerminalHashGrid::Add(Terminal* terminal, int32_t rank) {
         lo_[axis] = std::min(lo_[axis], c[axis]);
         hi_[axis] = std::max(hi_[axis], c[axis]);
     }
+    // Everything the pass reads of the terminal is read here, in one visit to its record.
+    const Body* body = terminal->body;
+    staged_[count_] = Entry{terminal->position, terminal->radius, count_, rank, terminal->latticeIndex,
+                            body->selfCollisionSkipDistance,
+                            (terminal->surface ? kSurface : 0) | (body->surfaceCollisions ? 0 : kBodySkipsSurfacePairs)};
+    displacement_[count_] = terminal->displacement;
     added_[count_++] = AddedTerminal{terminal, 0, rank, {c[0], c[1], c[2]}};
 }
 
@@ -139,22 +146,18 @@ void TerminalHashGrid::Sort() {
     }
     cellBegin_[0] = 0;
     for (int32_t n = 0; n < count_; ++n) {
-        const AddedTerminal& a = added_[n];
-        const Terminal* t = a.terminal;
-        const Body* body = t->body;
-        const int32_t q = cellBegin_[a.cell + 1]++;
+        const Entry& e = staged_[n];
+        const int32_t q = cellBegin_[added_[n].cell + 1]++;
         position_[n] = q;
-        entries_[q] = Entry{t->position, t->radius, n, a.rank, t->latticeIndex, body->selfCollisionSkipDistance,
-                            (t->surface ? kSurface : 0) | (body->surfaceCollisions ? 0 : kBodySkipsSurfacePairs)};
-        x_[q] = t->position.x;
-        y_[q] = t->position.y;
-        z_[q] = t->position.z;
-        radius_[q] = t->radius;
-        rank_[q] = a.rank;
-        i_[q] = t->latticeIndex.i;
-        j_[q] = t->latticeIndex.j;
-        k_[q] = t->latticeIndex.k;
-        displacement_[n] = t->displacement;
+        entries_[q] = e;
+        x_[q] = e.position.x;
+        y_[q] = e.position.y;
+        z_[q] = e.position.z;
+        radius_[q] = e.radius;
+        rank_[q] = e.rank;
+        i_[q] = e.latticeIndex.i;
+        j_[q] = e.latticeIndex.j;
+        k_[q] = e.latticeIndex.k;
     }
     for (int32_t c = 0; c < cellCount_; ++c) {
         CellBounds& b = bounds_[c];

@@ -85,7 +85,7 @@ public:
     // Where the terminal added n-th went, and its cell.
     int32_t Position(int32_t order) const { return position_[order]; }
     int32_t CellOf(int32_t order) const { return added_[order].cell; }
-    // Displacements in pair order, seeded from the terminals' own by Sort.
+    // Displacements in pair order, seeded from the terminals' own by Add.
     Vector3* Displacements() { return displacement_.data(); }
     // How many terminals were added in this pass.
     int32_t Count() const { return count_; }
@@ -94,7 +94,7 @@ public:
     // so that a test can take several neighbouring entries at once. Every array runs
     // kColumnPadding entries past the last one added: a group of entries may start at any
     // entry and read the padding, whose answers the test drops.
-    static constexpr int32_t kColumnPadding = 3;
+    static constexpr int32_t kColumnPadding = 7;
     struct Columns {
         const double *x, *y, *z, *radius;
         const int32_t *rank, *i, *j, *k;
@@ -172,6 +172,7 @@ private:
     std::vector<int32_t> position_;      // in pair order
     std::vector<Vector3> displacement_;  // in pair order
     std::vector<Entry> entries_;         // in cell order
+    std::vector<Entry> staged_;          // the same, in pair order, as Add reads them
     // Entry fields by column, in cell order, padded (see EntryColumns).
     std::vector<double> x_, y_, z_, radius_;
     std::vector<int32_t> rank_, i_, j_, k_;
