@@ -121,10 +121,12 @@ constexpr int32_t kSame[3] = {0, 0, 0};
 // Adds to the list the pairs of each terminal of cell c with the later terminals of its cell
 // and with the terminals of the cell's forward neighbours; false when the list is full. The two
 // forms below find the same pairs.
-using FindPairsOfCell = bool (*)(const TerminalHashGrid& grid, int32_t c, PairList& list, Hit* hits);
+// boxSteps, when the cells are numbered over their box, are the BoxStep of kForward's offsets.
+using FindPairsOfCell = bool (*)(const TerminalHashGrid& grid, int32_t c, const int32_t* boxSteps, PairList& list,
+                                 Hit* hits);
 
 // One candidate at a time.
-bool FindPairsOfCellOneByOne(const TerminalHashGrid& grid, int32_t c, PairList& list, Hit*) {
+bool FindPairsOfCellOneByOne(const TerminalHashGrid& grid, int32_t c, const int32_t*, PairList& list, Hit*) {
     const Entry* entries = grid.Entries();
     const int32_t begin = grid.CellBegin(c), end = grid.CellBegin(c + 1);
     for (int32_t a = begin; a < end; ++a)
@@ -214,7 +216,8 @@ __attribute__((target("avx2"))) inline int32_t ScanLanes(const Probe& p, const C
 }
 
 __attribute__((target("avx2"))) bool FindPairsOfCellFourAtATime(const TerminalHashGrid& grid, int32_t c,
-                                                               PairList& list, Hit* hits) {
+                                                               const int32_t* boxSteps, PairList& list,
+                                                               Hit* hits) {
     const Entry* entries = grid.Entries();
     const Columns columns = grid.EntryColumns();
     const int32_t begin = grid.CellBegin(c), end = grid.CellBegin(c + 1);
@@ -225,8 +228,10 @@ __attribute__((target("avx2"))) bool FindPairsOfCellFourAtATime(const TerminalHa
     alignas(32) double loX[kLanes], loY[kLanes], loZ[kLanes], hiX[kLanes], hiY[kLanes], hiZ[kLanes], radius[kLanes];
     int32_t neighbours = 0;
     const int32_t* cell = grid.Cell(c);
-    for (const int32_t* o : kForward) {
-        const int32_t n = grid.FindCell(cell[0] + o[0], cell[1] + o[1], cell[2] + o[2]);
+    const int32_t place = boxSteps ? grid.BoxPlace(c) : 0;
+    for (int32_t f = 0; f < 13; ++f) {
+        const int32_t* o = kForward[f];
+        const int32_t n = boxSteps ? grid.BoxCell(place + boxSteps[f]) : grid.FindCell(cell[0] + o[0], cell[1] + o[1], cell[2] + o[2]);
         if (n < 0) continue;
         const TerminalHashGrid::CellBounds& b = grid.Bounds(n);
         nBegin[neighbours] = grid.CellBegin(n);
@@ -264,17 +269,21 @@ __attribute__((target("avx2"))) bool FindPairsOfCellFourAtATime(const TerminalHa
                       _mm256_set1_pd(ea.radius), _mm256_set1_epi32(ea.rank), _mm256_set1_epi32(ea.latticeIndex.i),
                       _mm256_set1_epi32(ea.latticeIndex.j), _mm256_set1_epi32(ea.latticeIndex.k),
                       _mm256_set1_epi32(ea.skipDistance)};
-        // Of those, the neighbours this terminal may reach.
-        uint32_t reach = 0;
-        for (int32_t l = 0; l < neighbours; l += 4) {
-            if ((cellReach >> l & 15) == 0) continue;
-            const int out = OutOfReachLanes(GapLanes(p.x, p.x, _mm256_load_pd(loX + l), _mm256_load_pd(hiX + l)),
-                                            GapLanes(p.y, p.y, _mm256_load_pd(loY + l), _mm256_load_pd(hiY + l)),
-                                            GapLanes(p.z, p.z, _mm256_load_pd(loZ + l), _mm256_load_pd(hiZ + l)),
-                                            _mm256_add_pd(p.radius, _mm256_load_pd(radius + l)));
-            reach |= static_cast<uint32_t>(~out & 15) << l;
+        // Of those, the neighbours this terminal may reach. A lone terminal's cell bounds are
+        // its own position and radius, so for it the answer is the cell's.
+        uint32_t reach = cellReach;
+        if (end - begin > 1) {
+            reach = 0;
+            for (int32_t l = 0; l < neighbours; l += 4) {
+                if ((cellReach >> l & 15) == 0) continue;
+                const int out = OutOfReachLanes(GapLanes(p.x, p.x, _mm256_load_pd(loX + l), _mm256_load_pd(hiX + l)),
+                                                GapLanes(p.y, p.y, _mm256_load_pd(loY + l), _mm256_load_pd(hiY + l)),
+                                                GapLanes(p.z, p.z, _mm256_load_pd(loZ + l), _mm256_load_pd(hiZ + l)),
+                                                _mm256_add_pd(p.radius, _mm256_load_pd(radius + l)));
+                reach |= static_cast<uint32_t>(~out & 15) << l;
+            }
+            reach &= cellReach;
         }
-        reach &= cellReach;
         int32_t count = ScanLanes(p, columns, a + 1, end, -1, hits, 0);
         for (; reach != 0; reach &= reach - 1) {
             const int32_t l = __builtin_ctz(reach);
@@ -345,9 +354,11 @@ int32_t World::FindTerminalPairs() {
     PairList list{grid.Pairs(), 0, static_cast<int32_t>(grid.PairCapacity())};
     const FindPairsOfCell find =
         wideCandidateTests && WideTestsRun() ? FindPairsOfCellFourAtATime : FindPairsOfCellOneByOne;
+    int32_t boxSteps[13];
+    for (int32_t f = 0; f < 13; ++f) boxSteps[f] = grid.BoxStep(kForward[f][0], kForward[f][1], kForward[f][2]);
     const int32_t cellCount = grid.CellCount();
     for (int32_t c = 0; c < cellCount; ++c)
-        if (!find(grid, c, list, grid.Hits())) return -1;
+        if (!find(grid, c, grid.Boxed() ? boxSteps : nullptr, list, grid.Hits())) return -1;
     std::sort(list.pairs, list.pairs + list.found, [](const Pair& x, const Pair& y) {
         if (x.first != y.first) return x.first < y.first;
         if (x.block != y.block) return x.block < y.block;

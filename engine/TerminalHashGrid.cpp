@@ -102,7 +102,8 @@ bool TerminalHashGrid::NumberCellsInBox() {
                 row[k] = cellCount_;
                 cells_[cellCount_] = CellRecord{{static_cast<int32_t>(boxLo_[0] + static_cast<int64_t>(i)),
                                                  static_cast<int32_t>(boxLo_[1] + static_cast<int64_t>(j)),
-                                                 static_cast<int32_t>(boxLo_[2] + static_cast<int64_t>(k))}};
+                                                 static_cast<int32_t>(boxLo_[2] + static_cast<int64_t>(k))},
+                                                static_cast<int32_t>(row - box_.data()) + static_cast<int32_t>(k)};
                 cellBegin_[++cellCount_] = 0;
             }
         }
@@ -126,7 +127,7 @@ void TerminalHashGrid::NumberCellsByHash() {
         Slot& slot = slots_[s];
         if (slot.pass != pass_) {
             slot = Slot{{ci, cj, ck}, pass_, cellCount_};
-            cells_[cellCount_] = CellRecord{{ci, cj, ck}};
+            cells_[cellCount_] = CellRecord{{ci, cj, ck}, -1};
             cellBegin_[++cellCount_] = 0;
         }
         a.cell = slot.cell;

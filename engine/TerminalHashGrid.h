@@ -75,6 +75,14 @@ public:
     }
     // Whether this pass numbers its cells with the array over their box (see above).
     bool Boxed() const { return boxed_; }
+    // With the cells numbered over their box: the place of cell c in it, how far apart the
+    // places of two cells at offset (di, dj, dk) lie, and the cell at a place (-1 if empty).
+    // Every neighbour of an occupied cell lies inside the box.
+    int32_t BoxPlace(int32_t c) const { return cells_[c].place; }
+    int32_t BoxStep(int32_t di, int32_t dj, int32_t dk) const {
+        return static_cast<int32_t>((di * static_cast<int64_t>(boxExtent_[1]) + dj) * static_cast<int64_t>(boxExtent_[2]) + dk);
+    }
+    int32_t BoxCell(int32_t place) const { return box_[place]; }
 
     // After Sort: cells are numbered 0 .. CellCount() - 1; the entries of cell c are
     // [CellBegin(c), CellBegin(c + 1)) in increasing pair order.
@@ -140,6 +148,7 @@ private:
     };
     struct CellRecord {
         int32_t coordinate[3];
+        int32_t place;  // in box_, when the cells are numbered over their box
     };
 public:
     // Bounds of the terminals of a cell: the box around their centres and the largest radius.
