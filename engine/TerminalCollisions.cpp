@@ -152,7 +152,7 @@ bool FindPairsOfCellOneByOne(const TerminalHashGrid& grid, int32_t c, const int3
 }
 
 #ifdef PHYSICS_WIDE_CANDIDATE_TESTS
-// Four at a time. Each lane of the tests below makes the same operations on the same operands
+// Several at a time, with AVX2. Each lane of the tests below makes the same operations on the same operands
 // in the same order as OutOfReach and Contact do, so every answer is the same bit for bit:
 // maxpd picks its first operand exactly when that is the larger, as Larger does, and no fused
 // multiply-add is enabled here to leave a product unrounded. Lattice-near pairs are dropped by
@@ -215,7 +215,7 @@ __attribute__((target("avx2"))) inline int32_t ScanLanes(const Probe& p, const C
     return count;
 }
 
-__attribute__((target("avx2"))) bool FindPairsOfCellFourAtATime(const TerminalHashGrid& grid, int32_t c,
+__attribute__((target("avx2"))) bool FindPairsOfCellWide(const TerminalHashGrid& grid, int32_t c,
                                                                const int32_t* boxSteps, PairList& list,
                                                                Hit* hits) {
     const Entry* entries = grid.Entries();
@@ -231,7 +231,8 @@ __attribute__((target("avx2"))) bool FindPairsOfCellFourAtATime(const TerminalHa
     const int32_t place = boxSteps ? grid.BoxPlace(c) : 0;
     for (int32_t f = 0; f < 13; ++f) {
         const int32_t* o = kForward[f];
-        const int32_t n = boxSteps ? grid.BoxCell(place + boxSteps[f]) : grid.FindCell(cell[0] + o[0], cell[1] + o[1], cell[2] + o[2]);
+        const int32_t n =
+            boxSteps ? grid.BoxCell(place + boxSteps[f]) : grid.FindCell(cell[0] + o[0], cell[1] + o[1], cell[2] + o[2]);
         if (n < 0) continue;
         const TerminalHashGrid::CellBounds& b = grid.Bounds(n);
         nBegin[neighbours] = grid.CellBegin(n);
@@ -295,13 +296,13 @@ __attribute__((target("avx2"))) bool FindPairsOfCellFourAtATime(const TerminalHa
     return true;
 }
 
-// Whether this processor runs the four-at-a-time tests.
+// Whether this processor runs the AVX2 tests.
 bool WideTestsRun() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
 }
 #else
-constexpr FindPairsOfCell FindPairsOfCellFourAtATime = FindPairsOfCellOneByOne;
+constexpr FindPairsOfCell FindPairsOfCellWide = FindPairsOfCellOneByOne;
 bool WideTestsRun() { return false; }
 #endif
 
@@ -353,12 +354,16 @@ void World::CollideTerminals() {
 int32_t World::FindTerminalPairs() {
     PairList list{grid.Pairs(), 0, static_cast<int32_t>(grid.PairCapacity())};
     const FindPairsOfCell find =
-        wideCandidateTests && WideTestsRun() ? FindPairsOfCellFourAtATime : FindPairsOfCellOneByOne;
+        wideCandidateTests && WideTestsRun() ? FindPairsOfCellWide : FindPairsOfCellOneByOne;
     int32_t boxSteps[13];
-    for (int32_t f = 0; f < 13; ++f) boxSteps[f] = grid.BoxStep(kForward[f][0], kForward[f][1], kForward[f][2]);
+    const int32_t* steps = nullptr;
+    if (grid.Boxed()) {
+        for (int32_t f = 0; f < 13; ++f) boxSteps[f] = grid.BoxStep(kForward[f][0], kForward[f][1], kForward[f][2]);
+        steps = boxSteps;
+    }
     const int32_t cellCount = grid.CellCount();
     for (int32_t c = 0; c < cellCount; ++c)
-        if (!find(grid, c, grid.Boxed() ? boxSteps : nullptr, list, grid.Hits())) return -1;
+        if (!find(grid, c, steps, list, grid.Hits())) return -1;
     std::sort(list.pairs, list.pairs + list.found, [](const Pair& x, const Pair& y) {
         if (x.first != y.first) return x.first < y.first;
         if (x.block != y.block) return x.block < y.block;

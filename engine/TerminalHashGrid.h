@@ -80,7 +80,8 @@ public:
     // Every neighbour of an occupied cell lies inside the box.
     int32_t BoxPlace(int32_t c) const { return cells_[c].place; }
     int32_t BoxStep(int32_t di, int32_t dj, int32_t dk) const {
-        return static_cast<int32_t>((di * static_cast<int64_t>(boxExtent_[1]) + dj) * static_cast<int64_t>(boxExtent_[2]) + dk);
+        const int64_t rows = static_cast<int64_t>(boxExtent_[1]), columns = static_cast<int64_t>(boxExtent_[2]);
+        return static_cast<int32_t>((di * rows + dj) * columns + dk);
     }
     int32_t BoxCell(int32_t place) const { return box_[place]; }
 

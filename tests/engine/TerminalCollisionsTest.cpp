@@ -266,9 +266,10 @@ struct Jumble {
     std::vector<std::unique_ptr<Body>> owned;
     std::vector<Body*> bodies;
 
-    // Everything but the strays lies around `centre`. With `strays`, one more body whose two terminals lie at NaN and far out of the room: the
-    // NaN one sits in a cell among the others and spoils its bounds, the far one spreads the
-    // occupied cells so wide that the grid hashes them.
+    // Everything but the strays lies around `centre`. With `strays`, one more body whose two
+    // terminals lie at NaN and far out of the room: the NaN one sits in a cell among the others
+    // and spoils its bounds, the far one spreads the occupied cells so wide that the grid hashes
+    // them.
     Jumble(uint32_t seed, bool crowded, bool strays = false, Vector3 centre = Vector3()) {
         if (crowded) {
             // Forty balls of radius 5 within 6 of one point: each overlaps most of the others.
@@ -316,8 +317,8 @@ struct Jumble {
 }  // namespace
 
 TEST(TerminalCollisions, PushesAreAddedInAFixedOrder) {
-    // The pass finds its pairs cell pair by cell pair, testing candidates one by one or four at
-    // a time, with its cells numbered over their box or hashed, and, when more pairs overlap
+    // The pass finds its pairs cell pair by cell pair, testing candidates one by one or several
+    // at a time, with its cells numbered over their box or hashed, and, when more pairs overlap
     // than its list holds, terminal by terminal: every way, every displacement must be bit for
     // bit the sum the plain pass over all pairs makes, pushes added in the same order.
     struct Case {
@@ -338,7 +339,7 @@ TEST(TerminalCollisions, PushesAreAddedInAFixedOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool wide : {true, false}) {
-            SCOPED_TRACE(wide ? "four at a time where the processor can" : "one by one");
+            SCOPED_TRACE(wide ? "several at a time where the processor can" : "one by one");
             for (uint32_t seed : {1u, 2u, 3u}) {
                 SCOPED_TRACE("seed " + std::to_string(seed));
                 Jumble tested(seed, c.crowded, c.strays, c.centre), reference(seed, c.crowded, c.strays, c.centre),
