@@ -221,7 +221,7 @@ __attribute__((target("avx2"))) bool FindPairsOfCellWide(const TerminalHashGrid&
     const Entry* entries = grid.Entries();
     const Columns columns = grid.EntryColumns();
     const int32_t begin = grid.CellBegin(c), end = grid.CellBegin(c + 1);
-    // The occupied forward neighbours, neighbour l in lane l, padded with zeros to whole groups.
+    // The occupied forward neighbours, neighbour l in lane l, padded with zeros to a whole group.
     constexpr int32_t kLanes = 16;
     int32_t nBegin[kLanes], nEnd[kLanes];
     const int32_t* offset[kLanes];
@@ -247,7 +247,7 @@ __attribute__((target("avx2"))) bool FindPairsOfCellWide(const TerminalHashGrid&
         radius[neighbours] = b.radius;
         ++neighbours;
     }
-    for (int32_t l = neighbours; l < kLanes; ++l) loX[l] = loY[l] = loZ[l] = hiX[l] = hiY[l] = hiZ[l] = radius[l] = 0.0;
+    for (int32_t l = neighbours; l % 4 != 0; ++l) loX[l] = loY[l] = loZ[l] = hiX[l] = hiY[l] = hiZ[l] = radius[l] = 0.0;
     // Which neighbours some terminal of the cell may reach, bit l for neighbour l.
     const TerminalHashGrid::CellBounds& own = grid.Bounds(c);
     uint32_t cellReach = 0;
