@@ -192,8 +192,9 @@ private:
     // terminals are added, cellBegin_[c + 1] counts those of cell c.
     std::vector<int32_t> cellBegin_ = std::vector<int32_t>(1, 0);
     std::vector<Slot> slots_ = std::vector<Slot>(2);
-    // Cells occupied in this pass, lowest and highest coordinate per axis.
-    int32_t lo_[3], hi_[3];
+    // Cells occupied in this pass, lowest and highest coordinate per axis; lo_ above hi_ while
+    // none is.
+    int32_t lo_[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi_[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
     // The array over the box of occupied cells with a margin of one cell: the cell number of
     // each, -1 when empty, in (x, y, z) order.
     bool boxed_ = false;
