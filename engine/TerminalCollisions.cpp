@@ -5,12 +5,19 @@
 #include "Body.h"
 #include "World.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PHYSICS_WIDE_CANDIDATE_TESTS 1
+#endif
+
 namespace Physics {
 
 namespace {
 
 using Entry = TerminalHashGrid::Entry;
 using Pair = TerminalHashGrid::Pair;
+using Hit = TerminalHashGrid::Hit;
+using Columns = TerminalHashGrid::Columns;
 
 // Place of a cell offset (each component -1, 0 or +1) in the 3 x 3 x 3 block, x outermost.
 constexpr int32_t BlockIndex(int32_t di, int32_t dj, int32_t dk) { return (di + 1) * 9 + (dj + 1) * 3 + (dk + 1); }
@@ -90,6 +97,215 @@ inline Vector3 Push(const Entry& t, const Entry& u) {
     return d * ((r - dist) / dist * 0.5);
 }
 
+// The pairs of a pass as they are found.
+struct PairList {
+    Pair* pairs;
+    int32_t found, capacity;
+
+    // Appends the pair of a and b, b's cell lying at offset o from a's, unless the skip rules
+    // drop it; false when the list is full.
+    bool Keep(const Entry& a, const Entry& b, const int32_t* o) {
+        const bool aFirst = a.order < b.order;
+        const Entry& t = aFirst ? a : b;
+        const Entry& u = aFirst ? b : a;
+        if (Skipped(t, u)) return true;
+        if (found == capacity) return false;
+        const int32_t s = aFirst ? 1 : -1;
+        pairs[found++] = Pair{t.order, u.order, BlockIndex(s * o[0], s * o[1], s * o[2])};
+        return true;
+    }
+};
+
+constexpr int32_t kSame[3] = {0, 0, 0};
+
+// Adds to the list the pairs of each terminal of cell c with the later terminals of its cell
+// and with the terminals of the cell's forward neighbours; false when the list is full. The two
+// forms below find the same pairs.
+// boxSteps, when the cells are numbered over their box, are the BoxStep of kForward's offsets.
+using FindPairsOfCell = bool (*)(const TerminalHashGrid& grid, int32_t c, const int32_t* boxSteps, PairList& list,
+                                 Hit* hits);
+
+// One candidate at a time.
+bool FindPairsOfCellOneByOne(const TerminalHashGrid& grid, int32_t c, const int32_t*, PairList& list, Hit*) {
+    const Entry* entries = grid.Entries();
+    const int32_t begin = grid.CellBegin(c), end = grid.CellBegin(c + 1);
+    for (int32_t a = begin; a < end; ++a)
+        for (int32_t b = a + 1; b < end; ++b)
+            if (Contact(entries[a], entries[b]) && !list.Keep(entries[a], entries[b], kSame)) return false;
+    const int32_t* cell = grid.Cell(c);
+    const TerminalHashGrid::CellBounds& own = grid.Bounds(c);
+    for (const int32_t* o : kForward) {
+        const int32_t n = grid.FindCell(cell[0] + o[0], cell[1] + o[1], cell[2] + o[2]);
+        if (n < 0) continue;
+        const int32_t nBegin = grid.CellBegin(n), nEnd = grid.CellBegin(n + 1);
+        const TerminalHashGrid::CellBounds& bounds = grid.Bounds(n);
+        if (OutOfReach(own.lo, own.hi, own.radius, bounds)) continue;
+        for (int32_t a = begin; a < end; ++a) {
+            const Entry& ea = entries[a];
+            // Most terminals lie too far from most of the neighbouring cells' terminals.
+            if (OutOfReach(ea.position, ea.position, ea.radius, bounds)) continue;
+            for (int32_t b = nBegin; b < nEnd; ++b)
+                if (Contact(ea, entries[b]) && !list.Keep(ea, entries[b], o)) return false;
+        }
+    }
+    return true;
+}
+
+#ifdef PHYSICS_WIDE_CANDIDATE_TESTS
+// Several at a time, with AVX2. Each lane of the tests below makes the same operations on the same operands
+// in the same order as OutOfReach and Contact do, so every answer is the same bit for bit:
+// maxpd picks its first operand exactly when that is the larger, as Larger does, and no fused
+// multiply-add is enabled here to leave a product unrounded. Lattice-near pairs are dropped by
+// a mask instead of an infinite distance; for them Contact is false either way.
+
+// One terminal's figures in every lane.
+struct Probe {
+    __m256d x, y, z, radius;
+    __m256i rank, i, j, k, skip;
+};
+
+// Gap for four pairs of intervals along one axis.
+__attribute__((target("avx2"))) inline __m256d GapLanes(__m256d loA, __m256d hiA, __m256d loB, __m256d hiB) {
+    return _mm256_max_pd(_mm256_max_pd(_mm256_sub_pd(loB, hiA), _mm256_sub_pd(loA, hiB)), _mm256_setzero_pd());
+}
+
+// OutOfReach from the three gaps and the summed radii, as a mask of four bits.
+__attribute__((target("avx2"))) inline int OutOfReachLanes(__m256d gx, __m256d gy, __m256d gz, __m256d r) {
+    const __m256d squared = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(gx, gx), _mm256_mul_pd(gy, gy)),
+                                          _mm256_mul_pd(gz, gz));
+    return _mm256_movemask_pd(_mm256_or_pd(_mm256_cmp_pd(r, _mm256_setzero_pd(), _CMP_LE_OQ),
+                                           _mm256_cmp_pd(_mm256_mul_pd(r, r), squared, _CMP_LE_OQ)));
+}
+
+// Whether the probe and the four entries from b overlap, as a mask of four bits.
+__attribute__((target("avx2"))) inline int OverlapLanes(const Probe& p, const Columns& columns, int32_t b) {
+    const __m256d dx = _mm256_sub_pd(p.x, _mm256_loadu_pd(columns.x + b));
+    const __m256d dy = _mm256_sub_pd(p.y, _mm256_loadu_pd(columns.y + b));
+    const __m256d dz = _mm256_sub_pd(p.z, _mm256_loadu_pd(columns.z + b));
+    const __m256d squared = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
+                                          _mm256_mul_pd(dz, dz));
+    const __m256d r = _mm256_add_pd(p.radius, _mm256_loadu_pd(columns.radius + b));
+    return _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(r, _mm256_setzero_pd(), _CMP_GT_OQ),
+                                            _mm256_cmp_pd(_mm256_mul_pd(r, r), squared, _CMP_GT_OQ)));
+}
+
+__attribute__((target("avx2"))) inline __m256i LoadLanes(const int32_t* q) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+}
+
+// Appends to hits, tagged with `cell`, every entry of [begin, end) in Contact with the probe,
+// eight entries at a time: two groups of four for the distances, one of eight for the lattice.
+// A group reaching past end reads the next cell's entries or the columns' padding, and drops
+// their answers.
+__attribute__((target("avx2"))) inline int32_t ScanLanes(const Probe& p, const Columns& columns, int32_t begin,
+                                                        int32_t end, int32_t cell, Hit* hits, int32_t count) {
+    for (int32_t b = begin; b < end; b += 8) {
+        const int overlap = OverlapLanes(p, columns, b) | OverlapLanes(p, columns, b + 4) << 4;
+        const __m256i di = _mm256_abs_epi32(_mm256_sub_epi32(p.i, LoadLanes(columns.i + b)));
+        const __m256i dj = _mm256_abs_epi32(_mm256_sub_epi32(p.j, LoadLanes(columns.j + b)));
+        const __m256i dk = _mm256_abs_epi32(_mm256_sub_epi32(p.k, LoadLanes(columns.k + b)));
+        const __m256i manhattan = _mm256_add_epi32(_mm256_add_epi32(di, dj), dk);
+        const __m256i near = _mm256_andnot_si256(_mm256_cmpgt_epi32(manhattan, p.skip),
+                                                 _mm256_cmpeq_epi32(p.rank, LoadLanes(columns.rank + b)));
+        int bits = overlap & ~_mm256_movemask_ps(_mm256_castsi256_ps(near));
+        if (end - b < 8) bits &= (1 << (end - b)) - 1;
+        // Hits are rare: nearly every group ends here.
+        for (; bits != 0; bits &= bits - 1) hits[count++] = Hit{b + __builtin_ctz(static_cast<unsigned>(bits)), cell};
+    }
+    return count;
+}
+
+__attribute__((target("avx2"))) bool FindPairsOfCellWide(const TerminalHashGrid& grid, int32_t c,
+                                                               const int32_t* boxSteps, PairList& list,
+                                                               Hit* hits) {
+    const Entry* entries = grid.Entries();
+    const Columns columns = grid.EntryColumns();
+    const int32_t begin = grid.CellBegin(c), end = grid.CellBegin(c + 1);
+    // The occupied forward neighbours, neighbour l in lane l, padded with zeros to a whole group.
+    constexpr int32_t kLanes = 16;
+    int32_t nBegin[kLanes], nEnd[kLanes];
+    const int32_t* offset[kLanes];
+    alignas(32) double loX[kLanes], loY[kLanes], loZ[kLanes], hiX[kLanes], hiY[kLanes], hiZ[kLanes], radius[kLanes];
+    int32_t neighbours = 0;
+    const int32_t* cell = grid.Cell(c);
+    const int32_t place = boxSteps ? grid.BoxPlace(c) : 0;
+    for (int32_t f = 0; f < 13; ++f) {
+        const int32_t* o = kForward[f];
+        const int32_t n =
+            boxSteps ? grid.BoxCell(place + boxSteps[f]) : grid.FindCell(cell[0] + o[0], cell[1] + o[1], cell[2] + o[2]);
+        if (n < 0) continue;
+        const TerminalHashGrid::CellBounds& b = grid.Bounds(n);
+        nBegin[neighbours] = grid.CellBegin(n);
+        nEnd[neighbours] = grid.CellBegin(n + 1);
+        offset[neighbours] = o;
+        loX[neighbours] = b.lo.x;
+        loY[neighbours] = b.lo.y;
+        loZ[neighbours] = b.lo.z;
+        hiX[neighbours] = b.hi.x;
+        hiY[neighbours] = b.hi.y;
+        hiZ[neighbours] = b.hi.z;
+        radius[neighbours] = b.radius;
+        ++neighbours;
+    }
+    for (int32_t l = neighbours; l % 4 != 0; ++l) loX[l] = loY[l] = loZ[l] = hiX[l] = hiY[l] = hiZ[l] = radius[l] = 0.0;
+    // Which neighbours some terminal of the cell may reach, bit l for neighbour l.
+    const TerminalHashGrid::CellBounds& own = grid.Bounds(c);
+    uint32_t cellReach = 0;
+    {
+        const __m256d lx = _mm256_set1_pd(own.lo.x), ly = _mm256_set1_pd(own.lo.y), lz = _mm256_set1_pd(own.lo.z);
+        const __m256d hx = _mm256_set1_pd(own.hi.x), hy = _mm256_set1_pd(own.hi.y), hz = _mm256_set1_pd(own.hi.z);
+        const __m256d r = _mm256_set1_pd(own.radius);
+        for (int32_t l = 0; l < neighbours; l += 4) {
+            const int out = OutOfReachLanes(GapLanes(lx, hx, _mm256_load_pd(loX + l), _mm256_load_pd(hiX + l)),
+                                            GapLanes(ly, hy, _mm256_load_pd(loY + l), _mm256_load_pd(hiY + l)),
+                                            GapLanes(lz, hz, _mm256_load_pd(loZ + l), _mm256_load_pd(hiZ + l)),
+                                            _mm256_add_pd(r, _mm256_load_pd(radius + l)));
+            cellReach |= static_cast<uint32_t>(~out & 15) << l;
+        }
+        cellReach &= (1u << neighbours) - 1;
+    }
+    for (int32_t a = begin; a < end; ++a) {
+        const Entry& ea = entries[a];
+        const Probe p{_mm256_set1_pd(ea.position.x), _mm256_set1_pd(ea.position.y), _mm256_set1_pd(ea.position.z),
+                      _mm256_set1_pd(ea.radius), _mm256_set1_epi32(ea.rank), _mm256_set1_epi32(ea.latticeIndex.i),
+                      _mm256_set1_epi32(ea.latticeIndex.j), _mm256_set1_epi32(ea.latticeIndex.k),
+                      _mm256_set1_epi32(ea.skipDistance)};
+        // Of those, the neighbours this terminal may reach. A lone terminal's cell bounds are
+        // its own position and radius, so for it the answer is the cell's.
+        uint32_t reach = cellReach;
+        if (end - begin > 1) {
+            reach = 0;
+            for (int32_t l = 0; l < neighbours; l += 4) {
+                if ((cellReach >> l & 15) == 0) continue;
+                const int out = OutOfReachLanes(GapLanes(p.x, p.x, _mm256_load_pd(loX + l), _mm256_load_pd(hiX + l)),
+                                                GapLanes(p.y, p.y, _mm256_load_pd(loY + l), _mm256_load_pd(hiY + l)),
+                                                GapLanes(p.z, p.z, _mm256_load_pd(loZ + l), _mm256_load_pd(hiZ + l)),
+                                                _mm256_add_pd(p.radius, _mm256_load_pd(radius + l)));
+                reach |= static_cast<uint32_t>(~out & 15) << l;
+            }
+            reach &= cellReach;
+        }
+        int32_t count = ScanLanes(p, columns, a + 1, end, -1, hits, 0);
+        for (; reach != 0; reach &= reach - 1) {
+            const int32_t l = __builtin_ctz(reach);
+            count = ScanLanes(p, columns, nBegin[l], nEnd[l], l, hits, count);
+        }
+        for (int32_t h = 0; h < count; ++h)
+            if (!list.Keep(ea, entries[hits[h].entry], hits[h].cell < 0 ? kSame : offset[hits[h].cell])) return false;
+    }
+    return true;
+}
+
+// Whether this processor runs the AVX2 tests.
+bool WideTestsRun() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#else
+constexpr FindPairsOfCell FindPairsOfCellWide = FindPairsOfCellOneByOne;
+bool WideTestsRun() { return false; }
+#endif
+
 }  // namespace
 
 // Reads positions of the colliding bodies, queues separating pushes in displacement;
@@ -136,51 +352,24 @@ void World::CollideTerminals() {
 // walked once and each pair of terminals tested once, with no regard to pair order, so the
 // walk has no early exits. -1 when the list is full.
 int32_t World::FindTerminalPairs() {
-    const Entry* entries = grid.Entries();
-    Pair* pairs = grid.Pairs();
-    const int32_t capacity = static_cast<int32_t>(grid.PairCapacity());
-    int32_t found = 0;
-    // Appends a pair of a and b, b's cell lying at offset o from a's; false when full.
-    auto keep = [&](const Entry& a, const Entry& b, const int32_t* o) {
-        const bool aFirst = a.order < b.order;
-        const Entry& t = aFirst ? a : b;
-        const Entry& u = aFirst ? b : a;
-        if (Skipped(t, u)) return true;
-        if (found == capacity) return false;
-        const int32_t s = aFirst ? 1 : -1;
-        pairs[found++] = Pair{t.order, u.order, BlockIndex(s * o[0], s * o[1], s * o[2])};
-        return true;
-    };
-    static constexpr int32_t kSame[3] = {0, 0, 0};
-    const int32_t cellCount = grid.CellCount();
-    for (int32_t c = 0; c < cellCount; ++c) {
-        const int32_t begin = grid.CellBegin(c), end = grid.CellBegin(c + 1);
-        for (int32_t a = begin; a < end; ++a)
-            for (int32_t b = a + 1; b < end; ++b)
-                if (Contact(entries[a], entries[b]) && !keep(entries[a], entries[b], kSame)) return -1;
-        const int32_t* cell = grid.Cell(c);
-        for (const int32_t* o : kForward) {
-            const int32_t n = grid.FindCell(cell[0] + o[0], cell[1] + o[1], cell[2] + o[2]);
-            if (n < 0) continue;
-            const int32_t nBegin = grid.CellBegin(n), nEnd = grid.CellBegin(n + 1);
-            const TerminalHashGrid::CellBounds& bounds = grid.Bounds(n);
-            const TerminalHashGrid::CellBounds& own = grid.Bounds(c);
-            if (OutOfReach(own.lo, own.hi, own.radius, bounds)) continue;
-            for (int32_t a = begin; a < end; ++a) {
-                const Entry& ea = entries[a];
-                // Most terminals lie too far from most of the neighbouring cells' terminals.
-                if (OutOfReach(ea.position, ea.position, ea.radius, bounds)) continue;
-                for (int32_t b = nBegin; b < nEnd; ++b)
-                    if (Contact(ea, entries[b]) && !keep(ea, entries[b], o)) return -1;
-            }
-        }
+    PairList list{grid.Pairs(), 0, static_cast<int32_t>(grid.PairCapacity())};
+    const FindPairsOfCell find =
+        wideCandidateTests && WideTestsRun() ? FindPairsOfCellWide : FindPairsOfCellOneByOne;
+    int32_t boxSteps[13];
+    const int32_t* steps = nullptr;
+    if (grid.Boxed()) {
+        for (int32_t f = 0; f < 13; ++f) boxSteps[f] = grid.BoxStep(kForward[f][0], kForward[f][1], kForward[f][2]);
+        steps = boxSteps;
     }
-    std::sort(pairs, pairs + found, [](const Pair& x, const Pair& y) {
+    const int32_t cellCount = grid.CellCount();
+    for (int32_t c = 0; c < cellCount; ++c)
+        if (!find(grid, c, steps, list, grid.Hits())) return -1;
+    std::sort(list.pairs, list.pairs + list.found, [](const Pair& x, const Pair& y) {
         if (x.first != y.first) return x.first < y.first;
         if (x.block != y.block) return x.block < y.block;
         return x.second > y.second;
     });
-    return found;
+    return list.found;
 }
 
 // Reads the sorted pair list, writes the grid's displacements.

@@ -1,6 +1,7 @@
 #include "TerminalHashGrid.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "Body.h"
 
@@ -12,12 +13,17 @@ void TerminalHashGrid::Reserve(size_t terminals) {
     position_.resize(terminals);
     displacement_.resize(terminals);
     entries_.resize(terminals);
+    staged_.resize(terminals);
+    for (std::vector<double>* column : {&x_, &y_, &z_, &radius_}) column->assign(terminals + kColumnPadding, 0.0);
+    for (std::vector<int32_t>* column : {&rank_, &i_, &j_, &k_}) column->assign(terminals + kColumnPadding, 0);
     cells_.resize(terminals);
     bounds_.resize(terminals);
     cellBegin_.assign(terminals + 1, 0);
     // A resting pile has a contact for every few dozen terminals; four per terminal leave room
     // for bodies pressed hard together.
     pairs_.resize(4 * terminals);
+    hits_.resize(terminals);
+    box_.resize(kBoxCellsPerTerminal * terminals);
     // At least two slots per terminal, so the occupied cells (fewer than the terminals) leave
     // most slots free and a probe rarely takes more than a step.
     size_t slots = 2;
@@ -34,10 +40,15 @@ void TerminalHashGrid::Reserve(size_t terminals) {
 int32_t TerminalHashGrid::BeginPass() {
     count_ = 0;
     cellCount_ = 0;
+    boxed_ = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        lo_[axis] = INT32_MAX;
+        hi_[axis] = INT32_MIN;
+    }
     return ++pass_;
 }
 
-int32_t TerminalHashGrid::FindCell(int32_t ci, int32_t cj, int32_t ck) const {
+int32_t TerminalHashGrid::FindHashedCell(int32_t ci, int32_t cj, int32_t ck) const {
     for (uint32_t s = SlotOf(ci, cj, ck);; s = (s + 1) & slotMask_) {
         const Slot& slot = slots_[s];
         if (slot.pass != pass_) return -1;
@@ -46,25 +57,86 @@ int32_t TerminalHashGrid::FindCell(int32_t ci, int32_t cj, int32_t ck) const {
 }
 
 void TerminalHashGrid::Add(Terminal* terminal, int32_t rank) {
-    const int32_t ci = CellCoordinate(terminal->position.x);
-    const int32_t cj = CellCoordinate(terminal->position.y);
-    const int32_t ck = CellCoordinate(terminal->position.z);
-    // Probing ends at the cell's slot or at a free one: there are more slots than terminals.
-    uint32_t s = SlotOf(ci, cj, ck);
-    while (slots_[s].pass == pass_ &&
-           !(slots_[s].coordinate[0] == ci && slots_[s].coordinate[1] == cj && slots_[s].coordinate[2] == ck))
-        s = (s + 1) & slotMask_;
-    Slot& slot = slots_[s];
-    if (slot.pass != pass_) {
-        slot = Slot{{ci, cj, ck}, pass_, cellCount_};
-        cells_[cellCount_] = CellRecord{{ci, cj, ck}};
-        cellBegin_[++cellCount_] = 0;
+    const int32_t c[3] = {CellCoordinate(terminal->position.x), CellCoordinate(terminal->position.y),
+                          CellCoordinate(terminal->position.z)};
+    for (int axis = 0; axis < 3; ++axis) {
+        lo_[axis] = std::min(lo_[axis], c[axis]);
+        hi_[axis] = std::max(hi_[axis], c[axis]);
     }
-    added_[count_++] = AddedTerminal{terminal, slot.cell, rank};
-    ++cellBegin_[slot.cell + 1];
+    // Everything the pass reads of the terminal is read here, in one visit to its record.
+    const Body* body = terminal->body;
+    staged_[count_] = Entry{terminal->position, terminal->radius, count_, rank, terminal->latticeIndex,
+                            body->selfCollisionSkipDistance,
+                            (terminal->surface ? kSurface : 0) | (body->surfaceCollisions ? 0 : kBodySkipsSurfacePairs)};
+    displacement_[count_] = terminal->displacement;
+    added_[count_++] = AddedTerminal{terminal, 0, rank, {c[0], c[1], c[2]}};
+}
+
+bool TerminalHashGrid::NumberCellsInBox() {
+    // Extents are checked one by one, so no product can overflow: coordinates lie within
+    // +-2^30, each extent below 2^32, and the running product stays below the array's size.
+    uint64_t volume = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const uint64_t extent = static_cast<uint64_t>(static_cast<int64_t>(hi_[axis]) - lo_[axis] + 3);
+        volume *= extent;
+        if (volume > box_.size()) return false;
+        boxLo_[axis] = static_cast<int64_t>(lo_[axis]) - 1;
+        boxExtent_[axis] = extent;
+    }
+    boxed_ = true;
+    std::fill(box_.begin(), box_.begin() + static_cast<ptrdiff_t>(volume), -1);
+    for (int32_t n = 0; n < count_; ++n) {
+        AddedTerminal& a = added_[n];
+        const uint64_t i = static_cast<uint64_t>(a.coordinate[0] - boxLo_[0]);
+        const uint64_t j = static_cast<uint64_t>(a.coordinate[1] - boxLo_[1]);
+        const uint64_t k = static_cast<uint64_t>(a.coordinate[2] - boxLo_[2]);
+        a.cell = static_cast<int32_t>((i * boxExtent_[1] + j) * boxExtent_[2] + k);
+        box_[a.cell] = 0;
+    }
+    // The margin holds no terminal, so the walk covers the inner box only.
+    for (uint64_t i = 1; i + 1 < boxExtent_[0]; ++i)
+        for (uint64_t j = 1; j + 1 < boxExtent_[1]; ++j) {
+            int32_t* row = &box_[(i * boxExtent_[1] + j) * boxExtent_[2]];
+            for (uint64_t k = 1; k + 1 < boxExtent_[2]; ++k) {
+                if (row[k] < 0) continue;
+                row[k] = cellCount_;
+                cells_[cellCount_] = CellRecord{{static_cast<int32_t>(boxLo_[0] + static_cast<int64_t>(i)),
+                                                 static_cast<int32_t>(boxLo_[1] + static_cast<int64_t>(j)),
+                                                 static_cast<int32_t>(boxLo_[2] + static_cast<int64_t>(k))},
+                                                static_cast<int32_t>(row - box_.data()) + static_cast<int32_t>(k)};
+                cellBegin_[++cellCount_] = 0;
+            }
+        }
+    for (int32_t n = 0; n < count_; ++n) {
+        AddedTerminal& a = added_[n];
+        a.cell = box_[a.cell];
+        ++cellBegin_[a.cell + 1];
+    }
+    return true;
+}
+
+void TerminalHashGrid::NumberCellsByHash() {
+    for (int32_t n = 0; n < count_; ++n) {
+        AddedTerminal& a = added_[n];
+        const int32_t ci = a.coordinate[0], cj = a.coordinate[1], ck = a.coordinate[2];
+        // Probing ends at the cell's slot or at a free one: there are more slots than terminals.
+        uint32_t s = SlotOf(ci, cj, ck);
+        while (slots_[s].pass == pass_ &&
+               !(slots_[s].coordinate[0] == ci && slots_[s].coordinate[1] == cj && slots_[s].coordinate[2] == ck))
+            s = (s + 1) & slotMask_;
+        Slot& slot = slots_[s];
+        if (slot.pass != pass_) {
+            slot = Slot{{ci, cj, ck}, pass_, cellCount_};
+            cells_[cellCount_] = CellRecord{{ci, cj, ck}, -1};
+            cellBegin_[++cellCount_] = 0;
+        }
+        a.cell = slot.cell;
+        ++cellBegin_[slot.cell + 1];
+    }
 }
 
 void TerminalHashGrid::Sort() {
+    if (!NumberCellsInBox()) NumberCellsByHash();
     // Counts to first positions, then a stable scatter: afterwards cellBegin_[c + 1] has moved
     // on to the end of cell c, which is where cell c + 1 begins.
     int32_t running = 0;
@@ -75,14 +147,18 @@ void TerminalHashGrid::Sort() {
     }
     cellBegin_[0] = 0;
     for (int32_t n = 0; n < count_; ++n) {
-        const AddedTerminal& a = added_[n];
-        const Terminal* t = a.terminal;
-        const Body* body = t->body;
-        const int32_t q = cellBegin_[a.cell + 1]++;
+        const Entry& e = staged_[n];
+        const int32_t q = cellBegin_[added_[n].cell + 1]++;
         position_[n] = q;
-        entries_[q] = Entry{t->position, t->radius, n, a.rank, t->latticeIndex, body->selfCollisionSkipDistance,
-                            (t->surface ? kSurface : 0) | (body->surfaceCollisions ? 0 : kBodySkipsSurfacePairs)};
-        displacement_[n] = t->displacement;
+        entries_[q] = e;
+        x_[q] = e.position.x;
+        y_[q] = e.position.y;
+        z_[q] = e.position.z;
+        radius_[q] = e.radius;
+        rank_[q] = e.rank;
+        i_[q] = e.latticeIndex.i;
+        j_[q] = e.latticeIndex.j;
+        k_[q] = e.latticeIndex.k;
     }
     for (int32_t c = 0; c < cellCount_; ++c) {
         CellBounds& b = bounds_[c];

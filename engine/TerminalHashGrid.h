@@ -12,9 +12,14 @@ namespace Physics {
 // Spatial hash of terminal positions for the collision pass. Each pass copies what the pair
 // tests read out of the large terminal records into one compact array, sorted by cell (a
 // counting sort, so within a cell the terminals keep the order they were added in); the tests
-// walk that array instead of the records. Cells are unbounded, so a scene of any extent fits:
-// an open-addressing table with at least two slots per terminal maps the occupied cells of the
-// pass to dense cell numbers, and a slot stamped by an earlier pass counts as empty.
+// walk that array instead of the records. Cells are unbounded, so a scene of any extent fits.
+// When the box of occupied cells, with a margin of one cell, has no more cells than a few per
+// terminal (a pile, a single body), a plain array over that box numbers the cells in (x, y, z)
+// order, so neighbouring cells sit close in memory and a lookup is one read. Otherwise an
+// open-addressing table with at least two slots per terminal maps the occupied cells of the
+// pass to cell numbers in the order they were first met, and a slot stamped by an earlier pass
+// counts as empty. Which cell gets which number changes no result: the pair tests are
+// symmetric, and the pairs they find are sorted before they are pushed.
 class TerminalHashGrid {
 public:
     // One terminal of the pass: everything a candidate pair is tested on, in 64 bytes.
@@ -59,8 +64,28 @@ public:
         if (q != q) return 0;
         return static_cast<int32_t>(q);
     }
-    // Number of an occupied cell in this pass, or -1 when no terminal lies in it.
-    int32_t FindCell(int32_t ci, int32_t cj, int32_t ck) const;
+    // Number of an occupied cell in this pass, or -1 when no terminal lies in it. Valid after
+    // Sort.
+    int32_t FindCell(int32_t ci, int32_t cj, int32_t ck) const {
+        if (!boxed_) return FindHashedCell(ci, cj, ck);
+        // Unsigned, a coordinate below the box wraps to a large number and fails the test too.
+        const uint64_t i = static_cast<uint64_t>(static_cast<int64_t>(ci) - boxLo_[0]);
+        const uint64_t j = static_cast<uint64_t>(static_cast<int64_t>(cj) - boxLo_[1]);
+        const uint64_t k = static_cast<uint64_t>(static_cast<int64_t>(ck) - boxLo_[2]);
+        if (i >= boxExtent_[0] || j >= boxExtent_[1] || k >= boxExtent_[2]) return -1;
+        return box_[(i * boxExtent_[1] + j) * boxExtent_[2] + k];
+    }
+    // Whether this pass numbers its cells with the array over their box (see above).
+    bool Boxed() const { return boxed_; }
+    // With the cells numbered over their box: the place of cell c in it, how far apart the
+    // places of two cells at offset (di, dj, dk) lie, and the cell at a place (-1 if empty).
+    // Every neighbour of an occupied cell lies inside the box.
+    int32_t BoxPlace(int32_t c) const { return cells_[c].place; }
+    int32_t BoxStep(int32_t di, int32_t dj, int32_t dk) const {
+        const int64_t rows = static_cast<int64_t>(boxExtent_[1]), columns = static_cast<int64_t>(boxExtent_[2]);
+        return static_cast<int32_t>((di * rows + dj) * columns + dk);
+    }
+    int32_t BoxCell(int32_t place) const { return box_[place]; }
 
     // After Sort: cells are numbered 0 .. CellCount() - 1; the entries of cell c are
     // [CellBegin(c), CellBegin(c + 1)) in increasing pair order.
@@ -71,10 +96,24 @@ public:
     // Where the terminal added n-th went, and its cell.
     int32_t Position(int32_t order) const { return position_[order]; }
     int32_t CellOf(int32_t order) const { return added_[order].cell; }
-    // Displacements in pair order, seeded from the terminals' own by Sort.
+    // Displacements in pair order, seeded from the terminals' own by Add.
     Vector3* Displacements() { return displacement_.data(); }
     // How many terminals were added in this pass.
     int32_t Count() const { return count_; }
+
+    // The fields of the entries the pair tests read, one array each and in the same cell order,
+    // so that a test can take several neighbouring entries at once. Every array runs
+    // kColumnPadding entries past the last one added: a group of entries may start at any
+    // entry and read the padding, whose answers the test drops.
+    static constexpr int32_t kColumnPadding = 7;
+    struct Columns {
+        const double *x, *y, *z, *radius;
+        const int32_t *rank, *i, *j, *k;
+    };
+    Columns EntryColumns() const {
+        return Columns{x_.data(),    y_.data(), z_.data(), radius_.data(),
+                       rank_.data(), i_.data(), j_.data(), k_.data()};
+    }
 
     // A pair that overlaps and passes the skip rules: `first` handles it (the earlier in pair
     // order), `block` is the place of the second's cell in the first's 3 x 3 x 3 block.
@@ -85,15 +124,26 @@ public:
     Pair* Pairs() { return pairs_.data(); }
     size_t PairCapacity() const { return pairs_.size(); }
 
+    // A terminal in contact with the one being tested: its entry, and the place of its cell in
+    // the list of cells the test walked. Room for one per terminal: a terminal meets each
+    // other terminal at most once in its block.
+    struct Hit {
+        int32_t entry, cell;
+    };
+    Hit* Hits() { return hits_.data(); }
+
 private:
     static constexpr double kCellLimit = 1073741824.0;  // 2^30
     static constexpr int32_t kCellLimitInt = 1073741824;
 
     struct AddedTerminal {
         Terminal* terminal;
-        int32_t cell;
+        int32_t cell;  // while cells are numbered, the terminal's place in box_
         int32_t rank;
+        int32_t coordinate[3];
     };
+    // Slots of the array over the box of occupied cells, per terminal of the capacity.
+    static constexpr size_t kBoxCellsPerTerminal = 8;
     struct Slot {
         int32_t coordinate[3];
         int32_t pass = -1;  // pass that wrote it; any other value means empty
@@ -101,6 +151,7 @@ private:
     };
     struct CellRecord {
         int32_t coordinate[3];
+        int32_t place;  // in box_, when the cells are numbered over their box
     };
 public:
     // Bounds of the terminals of a cell: the box around their centres and the largest radius.
@@ -110,6 +161,11 @@ public:
     };
     const CellBounds& Bounds(int32_t c) const { return bounds_[c]; }
 private:
+    int32_t FindHashedCell(int32_t ci, int32_t cj, int32_t ck) const;
+    // Number the occupied cells, set each added terminal's cell and count the terminals of
+    // each cell; the first only when the box of cells is small enough, returning false if not.
+    bool NumberCellsInBox();
+    void NumberCellsByHash();
 
     uint32_t SlotOf(int32_t ci, int32_t cj, int32_t ck) const {
         // Multiplicative hash over the three coordinates; the top bits are the best mixed.
@@ -128,13 +184,27 @@ private:
     std::vector<int32_t> position_;      // in pair order
     std::vector<Vector3> displacement_;  // in pair order
     std::vector<Entry> entries_;         // in cell order
+    std::vector<Entry> staged_;          // the same, in pair order, as Add reads them
+    // Entry fields by column, in cell order, padded (see EntryColumns).
+    std::vector<double> x_, y_, z_, radius_;
+    std::vector<int32_t> rank_, i_, j_, k_;
     std::vector<CellRecord> cells_;      // by cell number
     std::vector<CellBounds> bounds_;     // by cell number
     // One more than the cell count: cell c spans [cellBegin_[c], cellBegin_[c + 1]); while
     // terminals are added, cellBegin_[c + 1] counts those of cell c.
     std::vector<int32_t> cellBegin_ = std::vector<int32_t>(1, 0);
     std::vector<Slot> slots_ = std::vector<Slot>(2);
+    // Cells occupied in this pass, lowest and highest coordinate per axis; lo_ above hi_ while
+    // none is.
+    int32_t lo_[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi_[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    // The array over the box of occupied cells with a margin of one cell: the cell number of
+    // each, -1 when empty, in (x, y, z) order.
+    bool boxed_ = false;
+    int64_t boxLo_[3] = {0, 0, 0};
+    uint64_t boxExtent_[3] = {0, 0, 0};
+    std::vector<int32_t> box_;
     std::vector<Pair> pairs_;
+    std::vector<Hit> hits_;
 };
 
 }  // namespace Physics

@@ -18,6 +18,10 @@ public:
     std::vector<EnvironmentForce*> forces;
     std::vector<TargetedEnvironmentForce*> targetedForces;
     TerminalHashGrid grid;
+    // Whether the collision pass tests its candidate pairs several at a time (AVX2) when the
+    // processor has the instructions; either way it finds the same pairs and makes the same
+    // pushes.
+    bool wideCandidateTests = true;
 
     // Makes a built body take part in every later step; grows the grid cell to its terminals
     // and makes room in the grid for them (allocates, unlike a step).

@@ -219,12 +219,13 @@ namespace {
 // index), the 27 cells of the terminal's block in loop order, and within a cell its partners
 // in decreasing pair order. With `ascending` the partners of a cell come in increasing order
 // instead, which must change some sum in the last bit for the fixture to pin the order down.
-// Returns the number of pushes.
-int ReferencePass(const std::vector<Body*>& bodies, double cellSize, bool ascending = false) {
+// Cells are the grid's (the position over the cell size, truncated, and clamped so that runaway
+// and NaN positions get a cell too). Returns the number of pushes.
+int ReferencePass(const std::vector<Body*>& bodies, const Physics::TerminalHashGrid& grid, bool ascending = false) {
     std::vector<Terminal*> all;
     for (Body* body : bodies)
         for (Terminal& t : body->terminals) all.push_back(&t);
-    const auto cell = [cellSize](const Vector3& p, int axis) { return static_cast<int32_t>(p[axis] / cellSize); };
+    const auto cell = [&grid](const Vector3& p, int axis) { return grid.CellCoordinate(p[axis]); };
     int pushes = 0;
     const size_t n = all.size();
     for (size_t a = 0; a < n; ++a) {
@@ -265,7 +266,11 @@ struct Jumble {
     std::vector<std::unique_ptr<Body>> owned;
     std::vector<Body*> bodies;
 
-    Jumble(uint32_t seed, bool crowded) {
+    // Everything but the strays lies around `centre`. With `strays`, one more body whose two
+    // terminals lie at NaN and far out of the room: the NaN one sits in a cell among the others
+    // and spoils its bounds, the far one spreads the occupied cells so wide that the grid hashes
+    // them.
+    Jumble(uint32_t seed, bool crowded, bool strays = false, Vector3 centre = Vector3()) {
         if (crowded) {
             // Forty balls of radius 5 within 6 of one point: each overlaps most of the others.
             for (int b = 0; b < 40; ++b) owned.push_back(Ball(Vector3()));
@@ -275,6 +280,8 @@ struct Jumble {
             owned.push_back(MakeBody(4, 3, 3, 0, Vector3(10, 10, 10), Vector3(-20, -15, -12)));
             owned.push_back(MakeBody(3, 3, 3, 0, Vector3(8, 8, 8), Vector3(-4, -9, -7)));
             owned.push_back(MakeBody(12, 1, 1, 0, Vector3(10, 10, 10), Vector3(-30, 4, 0)));
+            // A finely latticed cube of radius 1.25, dozens of its terminals to a cell.
+            owned.push_back(MakeBody(4, 4, 4, 0, Vector3(2.5, 2.5, 2.5), Vector3(-5, -5, -5)));
         }
         uint32_t state = seed;
         const auto next = [&state](double amplitude) {
@@ -283,8 +290,9 @@ struct Jumble {
         };
         for (auto& body : owned) {
             body->collisionsEnabled = true;
+            const double jiggle = crowded ? 6 : body->terminals[0].radius < 2 ? 0.4 : 3;
             for (Terminal& t : body->terminals) {
-                t.position += crowded ? Vector3(next(6), next(6), next(6)) : Vector3(next(3), next(3), next(3));
+                t.position += centre + Vector3(next(jiggle), next(jiggle), next(jiggle));
                 t.displacement = Vector3(next(0.1), next(0.1), next(0.1));
             }
             bodies.push_back(body.get());
@@ -292,7 +300,16 @@ struct Jumble {
         if (!crowded) {
             // Fold the row: its far end comes back along the middle of the fine cube.
             Body& row = *owned[2];
-            for (int i = 6; i < 12; ++i) row.TerminalAt(i, 0, 0)->position = Vector3(60 - 8.5 * i, 2 + next(1), 5 + next(1));
+            for (int i = 6; i < 12; ++i)
+                row.TerminalAt(i, 0, 0)->position = centre + Vector3(60 - 8.5 * i, 2 + next(1), 5 + next(1));
+        }
+        if (strays) {
+            owned.push_back(MakeBody(2, 1, 1, 0, Vector3(10, 10, 10)));
+            Body& stray = *owned.back();
+            stray.collisionsEnabled = true;
+            stray.terminals[0].position = Vector3(std::nan(""), 1, 2);
+            stray.terminals[1].position = Vector3(3e9, -1e12, 5);
+            bodies.push_back(&stray);
         }
     }
 };
@@ -300,34 +317,58 @@ struct Jumble {
 }  // namespace
 
 TEST(TerminalCollisions, PushesAreAddedInAFixedOrder) {
-    // The pass finds its pairs cell pair by cell pair and, when more pairs overlap than its list
-    // holds, terminal by terminal: either way every displacement must be bit for bit the sum
-    // the plain pass over all pairs makes, pushes added in the same order.
-    for (bool crowded : {false, true}) {
-        SCOPED_TRACE(crowded ? "crowded: more pairs than four per terminal" : "a few pushes per terminal");
-        for (uint32_t seed : {1u, 2u, 3u}) {
-            SCOPED_TRACE("seed " + std::to_string(seed));
-            Jumble tested(seed, crowded), reference(seed, crowded), reordered(seed, crowded);
-            World world;
-            for (Body* body : tested.bodies) world.AddBody(body);
-            world.CollideTerminals();
-            const int pushes = ReferencePass(reference.bodies, world.grid.cellSize);
-            ReferencePass(reordered.bodies, world.grid.cellSize, true);
-            size_t terminals = 0, orderMatters = 0;
-            for (size_t b = 0; b < tested.bodies.size(); ++b)
-                for (size_t n = 0; n < tested.bodies[b]->terminals.size(); ++n) {
-                    ++terminals;
-                    const Vector3& expected = reference.bodies[b]->terminals[n].displacement;
-                    EXPECT_EQ(tested.bodies[b]->terminals[n].displacement, expected) << "body " << b << " terminal " << n;
-                    if (reordered.bodies[b]->terminals[n].displacement != expected) ++orderMatters;
-                }
-            // The fixture must be one where the order shows, and must take the path it names.
-            EXPECT_GT(orderMatters, 0u);
-            if (crowded)
-                EXPECT_GT(static_cast<size_t>(pushes), 4 * terminals);
-            else
-                EXPECT_LE(static_cast<size_t>(pushes), 4 * terminals);
-            EXPECT_GT(pushes, 20);
+    // The pass finds its pairs cell pair by cell pair, testing candidates one by one or several
+    // at a time, with its cells numbered over their box or hashed, and, when more pairs overlap
+    // than its list holds, terminal by terminal: every way, every displacement must be bit for
+    // bit the sum the plain pass over all pairs makes, pushes added in the same order.
+    struct Case {
+        const char* name;
+        bool crowded, strays;
+        Vector3 centre;
+    };
+    const Case cases[] = {
+        {"a few pushes per terminal", false, false, Vector3()},
+        {"a few pushes per terminal, with stray terminals", false, true, Vector3()},
+        // Off the origin's double-width cells, each cell has many occupied neighbours.
+        {"a few pushes per terminal, around a corner of eight cells", false, false, Vector3(10, -10, 10)},
+        // Cell 0 spans two cell sizes: around the origin most balls share it.
+        {"crowded: more pairs than four per terminal, most in one cell", true, false, Vector3()},
+        // Around a corner of eight cells, each cell has many occupied neighbours.
+        {"crowded around a corner of eight cells", true, false, Vector3(10, -10, 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool wide : {true, false}) {
+            SCOPED_TRACE(wide ? "several at a time where the processor can" : "one by one");
+            for (uint32_t seed : {1u, 2u, 3u}) {
+                SCOPED_TRACE("seed " + std::to_string(seed));
+                Jumble tested(seed, c.crowded, c.strays, c.centre), reference(seed, c.crowded, c.strays, c.centre),
+                    reordered(seed, c.crowded, c.strays, c.centre);
+                World world;
+                world.wideCandidateTests = wide;
+                for (Body* body : tested.bodies) world.AddBody(body);
+                world.CollideTerminals();
+                // The fixture must take the path it names.
+                EXPECT_EQ(world.grid.Boxed(), !c.strays);
+                const int pushes = ReferencePass(reference.bodies, world.grid);
+                ReferencePass(reordered.bodies, world.grid, true);
+                size_t terminals = 0, orderMatters = 0;
+                for (size_t b = 0; b < tested.bodies.size(); ++b)
+                    for (size_t n = 0; n < tested.bodies[b]->terminals.size(); ++n) {
+                        ++terminals;
+                        const Vector3& expected = reference.bodies[b]->terminals[n].displacement;
+                        EXPECT_EQ(tested.bodies[b]->terminals[n].displacement, expected)
+                            << "body " << b << " terminal " << n;
+                        if (reordered.bodies[b]->terminals[n].displacement != expected) ++orderMatters;
+                    }
+                // ... and one where the order shows.
+                EXPECT_GT(orderMatters, 0u);
+                if (c.crowded)
+                    EXPECT_GT(static_cast<size_t>(pushes), 4 * terminals);
+                else
+                    EXPECT_LE(static_cast<size_t>(pushes), 4 * terminals);
+                EXPECT_GT(pushes, 20);
+            }
         }
     }
 }
