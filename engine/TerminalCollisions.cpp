@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Body.h"
+#include "Matrix3.h"
 #include "World.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -306,6 +307,97 @@ constexpr FindPairsOfCell FindPairsOfCellWide = FindPairsOfCellOneByOne;
 bool WideTestsRun() { return false; }
 #endif
 
+// Whether no two terminals of the body that the lattice-distance rule lets collide can be
+// within reach of each other, and the box around the terminals' centres with their largest
+// radius. Lattice points L = (i, j, k) x spacing of such a pair lie at least d = (skip + 1) x
+// the smallest spacing / sqrt(3) apart; for any transform x = R (L - L0) + c with R near a
+// rotation, the pair's centres then lie at least |R| d - e_p - e_q apart, e being how far each
+// terminal lies from where the transform puts it. R is the rotation that best matches the
+// lattice to the positions (least squares, then Orthonormalise); the bound holds for any R,
+// with |R v| >= |v| sqrt(1 - |R'R - I|) covering one that is not quite orthonormal. A body in
+// free flight passes by far; one folded onto itself, squashed or spread too far from its shape
+// fails and takes its part in the pass.
+void MeasureReach(const Body& body, double lo[3], double hi[3], bool& untouchable) {
+    const size_t n = body.terminals.size();
+    untouchable = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        lo[axis] = HUGE_VAL;
+        hi[axis] = -HUGE_VAL;
+    }
+    if (n == 0) {
+        untouchable = true;
+        return;
+    }
+    const Vector3 spacing = body.terminalSpacing;
+    auto latticePoint = [&spacing](const Terminal& t) {
+        return Vector3(t.latticeIndex.i * spacing.x, t.latticeIndex.j * spacing.y, t.latticeIndex.k * spacing.z);
+    };
+    // Sums for the best-matching linear map and the box.
+    Vector3 sumX, sumL;
+    Matrix3 sumXL = Matrix3::Zero(), sumLL = Matrix3::Zero();
+    double radius = 0.0;
+    bool finite = true;
+    for (const Terminal& t : body.terminals) {
+        finite &= std::isfinite(t.position.x + t.position.y + t.position.z) && std::isfinite(t.radius);
+        const Vector3 l = latticePoint(t);
+        sumX += t.position;
+        sumL += l;
+        sumXL += OuterProduct(t.position, l);
+        sumLL += OuterProduct(l, l);
+        radius = std::max(radius, t.radius);
+        lo[0] = std::min(lo[0], t.position.x);
+        lo[1] = std::min(lo[1], t.position.y);
+        lo[2] = std::min(lo[2], t.position.z);
+        hi[0] = std::max(hi[0], t.position.x);
+        hi[1] = std::max(hi[1], t.position.y);
+        hi[2] = std::max(hi[2], t.position.z);
+    }
+    // A terminal at a NaN or infinite position has no place in a box; such a body is left to
+    // the pass, whose tests never let such a terminal touch anything.
+    if (!finite) {
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[axis] = -HUGE_VAL;
+            hi[axis] = HUGE_VAL;
+        }
+        return;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        lo[axis] -= radius;
+        hi[axis] += radius;
+    }
+    const double count = static_cast<double>(n);
+    const Vector3 centre = sumX * (1.0 / count), latticeCentre = sumL * (1.0 / count);
+    const Matrix3 spread = sumLL - OuterProduct(latticeCentre, latticeCentre) * count;
+    const Matrix3 match = (sumXL - OuterProduct(centre, latticeCentre) * count) * spread.Inverse();
+    const Matrix3 rotation = match.IsFinite() ? OrthonormalisedCopy(match) : Matrix3();
+    const Matrix3 gram = rotation.Transpose() * rotation - Matrix3();
+    double deviation = 0.0;
+    for (double e : gram.m) deviation += e * e;
+    deviation = std::sqrt(deviation);
+    double farthest = 0.0;  // squared
+    for (const Terminal& t : body.terminals) {
+        const Vector3 off = t.position - (rotation * (latticePoint(t) - latticeCentre) + centre);
+        const double d = off.SquaredLength();
+        if (!(d <= farthest)) farthest = d;  // a NaN too
+    }
+    const double smallest = std::min(std::fabs(spacing.x), std::min(std::fabs(spacing.y), std::fabs(spacing.z)));
+    const double apart = smallest * std::max(body.selfCollisionSkipDistance + 1, 1) / std::sqrt(3.0);
+    // A hundredth of the distance is kept free of any rounding in the sums above.
+    untouchable = deviation < 0.01 &&
+                  2.0 * std::sqrt(farthest) + 2.0 * radius < 0.99 * apart * std::sqrt(1.0 - deviation);
+}
+
+// Whether two boxes of centres grown by radii keep every terminal of one out of reach of every
+// terminal of the other: apart along some axis, by a gap wider than the rounding of the boxes'
+// bounds. NaN bounds keep nothing apart.
+inline bool BoxesApart(const double loA[3], const double hiA[3], const double loB[3], const double hiB[3]) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (loB[axis] - hiA[axis] > 1e-9 * (std::fabs(loB[axis]) + std::fabs(hiA[axis]))) return true;
+        if (loA[axis] - hiB[axis] > 1e-9 * (std::fabs(loA[axis]) + std::fabs(hiB[axis]))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Reads positions of the colliding bodies, queues separating pushes in displacement;
@@ -332,10 +424,24 @@ void World::CollideTerminals() {
     // AddBody has made room for every body; only bodies pushed onto the list behind its back
     // can make this allocate.
     if (terminals > grid.Capacity()) grid.Reserve(terminals);
+    if (reach_.size() < static_cast<size_t>(rank)) reach_.resize(rank);
+    // A body that cannot touch itself and lies out of reach of every other colliding body has
+    // no pair in this pass, so its terminals stay out of the grid; the pairs of the others, and
+    // the order their pushes are added in, are the same with it or without it.
+    for (Body* body : bodies)
+        if (body->collisionsEnabled && body->collisionPass == pass) {
+            BodyReach& r = reach_[body->collisionOrder];
+            MeasureReach(*body, r.lo, r.hi, r.untouchable);
+        }
     int32_t next = 0;
     for (Body* body : bodies) {
         if (!body->collisionsEnabled || body->collisionOrder != next) continue;
         ++next;
+        const BodyReach& r = reach_[body->collisionOrder];
+        bool alone = r.untouchable;
+        for (int32_t other = 0; alone && other < rank; ++other)
+            alone = other == body->collisionOrder || BoxesApart(r.lo, r.hi, reach_[other].lo, reach_[other].hi);
+        if (alone) continue;
         for (Terminal& t : body->terminals) grid.Add(&t, body->collisionOrder);
     }
     grid.Sort();

@@ -15,6 +15,7 @@ void World::AddBody(Body* body) {
     size_t terminals = 0;
     for (const Body* b : bodies) terminals += b->terminals.size();
     grid.Reserve(terminals);
+    reach_.resize(bodies.size());
     for (const Terminal& t : body->terminals)
         if (2.0 * t.radius > grid.cellSize) grid.cellSize = 2.0 * t.radius;
 }

@@ -38,6 +38,15 @@ public:
     void CollideTerminals();
 
 private:
+    // A colliding body as the pass sees it before sorting terminals into the grid: the box
+    // around its terminals' centres grown by their largest radius, and whether no two of its
+    // own terminals can touch in this pass (see World::CollideTerminals).
+    struct BodyReach {
+        double lo[3], hi[3];
+        bool untouchable;
+    };
+    std::vector<BodyReach> reach_;  // by collision rank; sized by AddBody
+
     void UpdateForces();
     void PredictAndApplyForces(Body* body);
     void SolveBody(Body* body);

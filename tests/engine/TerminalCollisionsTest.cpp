@@ -372,3 +372,105 @@ TEST(TerminalCollisions, PushesAreAddedInAFixedOrder) {
         }
     }
 }
+
+namespace {
+
+// Scenes of separate bodies for the pass's first sorting-out: each makes the same bodies again
+// for the reference, and places them by `place` (body index, terminal) after they are built.
+struct Scene {
+    const char* name;
+    std::vector<std::unique_ptr<Body>> (*make)();
+    size_t terminalsInPass;  // how many terminals the pass must sort into the grid
+    bool pushes;             // whether any pair touches
+};
+
+Vector3 Rotated(const Vector3& v) {  // 40 degrees about (1, 2, 3), then 70 about z
+    const Vector3 axis = Vector3(1, 2, 3).NormalisedCopy();
+    const double c = std::cos(0.7), s = std::sin(0.7);
+    const Vector3 r = v * c + axis.Cross(v) * s + axis * (axis.Dot(v) * (1 - c));
+    const double c2 = std::cos(1.2), s2 = std::sin(1.2);
+    return Vector3(c2 * r.x - s2 * r.y, s2 * r.x + c2 * r.y, r.z);
+}
+
+std::unique_ptr<Body> Cube(int size, Vector3 origin, int skip = 5) {
+    auto body = MakeBody(size, size, size, 0, Vector3(10, 10, 10), Vector3());
+    body->collisionsEnabled = true;
+    body->selfCollisionSkipDistance = skip;
+    uint32_t state = 7;
+    for (Terminal& t : body->terminals) {
+        state = state * 1664525u + 1013904223u;
+        const double wobble = 0.6 * (static_cast<double>(state >> 8) / 16777216.0 - 0.5);
+        t.position = Rotated(t.restPosition) + origin + Vector3(wobble, -wobble, 0.5 * wobble);
+    }
+    return body;
+}
+
+std::vector<std::unique_ptr<Body>> One(std::unique_ptr<Body> a) {
+    std::vector<std::unique_ptr<Body>> v;
+    v.push_back(std::move(a));
+    return v;
+}
+
+}  // namespace
+
+TEST(TerminalCollisions, BodiesOutOfEveryonesReachStayOutOfThePass) {
+    // A body that cannot touch itself and is out of reach of every other body has no pair, so
+    // the pass leaves it out of its grid; every other body, folded, squashed or touching
+    // another, must still be pushed exactly as the plain pass over all pairs pushes it.
+    const Scene scenes[] = {
+        {"a turned cube in free flight", [] { return One(Cube(5, Vector3(3, 4, 5))); }, 0, false},
+        {"a row folded back onto itself",
+         [] {
+             auto row = MakeBody(12, 1, 1, 0, Vector3(10, 10, 10), Vector3());
+             row->collisionsEnabled = true;
+             for (int i = 6; i < 12; ++i) row->TerminalAt(i, 0, 0)->position = Vector3(110 - 10 * i, 6, 0);
+             return One(std::move(row));
+         },
+         12, true},
+        {"a cube squashed flat, near terminals allowed to touch",
+         [] {
+             auto cube = Cube(4, Vector3(), 1);
+             for (Terminal& t : cube->terminals) t.position.y = 0.25 * t.restPosition.y;
+             return One(std::move(cube));
+         },
+         64, true},
+        {"two cubes a little more than a diameter apart",
+         [] {
+             std::vector<std::unique_ptr<Body>> v;
+             v.push_back(Cube(3, Vector3()));
+             v.push_back(Cube(3, Vector3(200, 0, 0)));
+             for (Terminal& t : v[1]->terminals) t.position = t.restPosition + Vector3(31, 0, 0);
+             for (Terminal& t : v[0]->terminals) t.position = t.restPosition;
+             return v;
+         },
+         0, false},
+        {"two cubes touching, a third far off",
+         [] {
+             std::vector<std::unique_ptr<Body>> v;
+             v.push_back(Cube(3, Vector3(500, 0, 0)));
+             v.push_back(Cube(3, Vector3()));
+             v.push_back(Cube(3, Vector3()));
+             for (Terminal& t : v[1]->terminals) t.position = t.restPosition;
+             for (Terminal& t : v[2]->terminals) t.position = t.restPosition + Vector3(27, 3, -2);
+             return v;
+         },
+         54, true},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        auto tested = scene.make();
+        auto reference = scene.make();
+        World world;
+        std::vector<Body*> referenceBodies;
+        for (auto& body : tested) world.AddBody(body.get());
+        for (auto& body : reference) referenceBodies.push_back(body.get());
+        world.CollideTerminals();
+        EXPECT_EQ(static_cast<size_t>(world.grid.Count()), scene.terminalsInPass);
+        const int pushes = ReferencePass(referenceBodies, world.grid);
+        EXPECT_EQ(pushes > 0, scene.pushes);
+        for (size_t b = 0; b < tested.size(); ++b)
+            for (size_t n = 0; n < tested[b]->terminals.size(); ++n)
+                EXPECT_EQ(tested[b]->terminals[n].displacement, reference[b]->terminals[n].displacement)
+                    << "body " << b << " terminal " << n;
+    }
+}
