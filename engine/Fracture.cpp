@@ -1,6 +1,7 @@
 #include "Fracture.h"
 
 #include "Body.h"
+#include "RegionLanes.h"
 
 #include <algorithm>
 #include <functional>
@@ -133,6 +134,28 @@ size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
     return n;
 }
 
+// Every gradient column of every terminal made a unit vector, as UnitColumnNow makes each:
+// where the processor has AVX2, the three columns of a terminal side by side in one vector
+// (RegionLanes.h repeats Vector3::NormalisedCopy lane by lane, bit for bit).
+[[gnu::target("avx2")]] void NormaliseColumnsWide(const Terminal* base, size_t n, Vector3* unit) {
+    using Lanes = RegionLanes::Lanes<4>;
+    for (size_t a = 0; a < n; ++a) {
+        const double* m = base[a].deformationGradient.m;  // by columns
+        RegionLanes::Vector<4> columns{Lanes{m[0], m[3], m[6], 0.0}, Lanes{m[1], m[4], m[7], 0.0},
+                                       Lanes{m[2], m[5], m[8], 0.0}};
+        columns = RegionLanes::NormalisedCopy<4>(columns);
+        for (int axis = 0; axis < 3; ++axis)
+            unit[3 * a + axis] = Vector3(columns.x[axis], columns.y[axis], columns.z[axis]);
+    }
+}
+
+void NormaliseColumns(const Terminal* base, size_t n, Vector3* unit) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return NormaliseColumnsWide(base, n, unit);
+    for (size_t a = 0; a < n; ++a)
+        for (int axis = 0; axis < 3; ++axis) unit[3 * a + axis] = UnitColumnNow(&base[a], axis);
+}
+
 }  // namespace
 
 void Body::Fracture() {
@@ -142,8 +165,7 @@ void Body::Fracture() {
     // than in each of the up to six tests that read it.
     const Terminal* base = terminals.data();
     Vector3* unit = scratch.unitColumns.data();
-    for (size_t a = 0; a < n; ++a)
-        for (int axis = 0; axis < 3; ++axis) unit[3 * a + axis] = UnitColumnNow(&base[a], axis);
+    NormaliseColumns(base, n, unit);
     auto cached = [base, unit](const Terminal* t, int axis) { return unit[3 * (t - base) + axis]; };
     auto angle = [&cached](const Terminal* a, const Terminal* b) {
         return AngleDifferenceOf(a, b, cached);
