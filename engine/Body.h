@@ -93,7 +93,7 @@ struct Body {
     };
     SolverScratch scratch;
     bool built = false;
-    int32_t collisionPass = -1;   // grid stamp of the last collision pass this body joined
+    int32_t collisionPass = -1;   // grid stamp of the last collision pass that could push this body
     int32_t collisionOrder = 0;   // rank among the colliding bodies during that pass
 };
 

@@ -441,7 +441,11 @@ void World::CollideTerminals() {
         bool alone = r.untouchable;
         for (int32_t other = 0; alone && other < rank; ++other)
             alone = other == body->collisionOrder || BoxesApart(r.lo, r.hi, reach_[other].lo, reach_[other].hi);
-        if (alone) continue;
+        if (alone) {
+            // Nothing pushes it in this pass, so the step need not apply its displacements again.
+            body->collisionPass = pass - 1;
+            continue;
+        }
         for (Terminal& t : body->terminals) grid.Add(&t, body->collisionOrder);
     }
     grid.Sort();
