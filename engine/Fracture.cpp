@@ -137,6 +137,7 @@ size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
 // Every gradient column of every terminal made a unit vector, as UnitColumnNow makes each:
 // where the processor has AVX2, the three columns of a terminal side by side in one vector
 // (RegionLanes.h repeats Vector3::NormalisedCopy lane by lane, bit for bit).
+#ifdef PHYSICS_AVX2_COPIES
 [[gnu::target("avx2")]] void NormaliseColumnsWide(const Terminal* base, size_t n, Vector3* unit) {
     using Lanes = RegionLanes::Lanes<4>;
     for (size_t a = 0; a < n; ++a) {
@@ -149,9 +150,12 @@ size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
     }
 }
 
+#endif
+
 void NormaliseColumns(const Terminal* base, size_t n, Vector3* unit) {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) return NormaliseColumnsWide(base, n, unit);
+#ifdef PHYSICS_AVX2_COPIES
+    if (ProcessorHasAvx2()) return NormaliseColumnsWide(base, n, unit);
+#endif
     for (size_t a = 0; a < n; ++a)
         for (int axis = 0; axis < 3; ++axis) unit[3 * a + axis] = UnitColumnNow(&base[a], axis);
 }

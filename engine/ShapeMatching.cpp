@@ -14,7 +14,11 @@ namespace {
 // Phases whose loops gain from 256-bit vectors get a copy compiled for AVX2, picked when the
 // program starts on a processor that has it; plain x86-64 runs the other. No copy uses fused
 // multiply-add, so both give the same results to the bit.
+#ifdef PHYSICS_AVX2_COPIES
 #define WIDE __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE
+#endif
 
 // Rows of summed quantities: mass, sum of m x, sum of m q, sum of m F (1 + 3 + 3 + 9
 // doubles, one 128-byte row), and in least-squares mode the sums of m q q' and m q x'.
@@ -302,17 +306,18 @@ template <int N>
     }
 }
 
+#ifdef PHYSICS_AVX2_COPIES
 [[gnu::target("avx2")]] void SolveAveragedRegionsWide(const Solve& s, const double* rows, const int32_t* counts,
                                                       double* goals) {
     SolveAveragedRegionsOf<4>(s, rows, counts, goals);
 }
+#endif
 
 void SolveAveragedRegions(const Solve& s, const double* rows, const int32_t* counts, double* goals) {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
-        SolveAveragedRegionsWide(s, rows, counts, goals);
-    else
-        SolveAveragedRegionsOf<2>(s, rows, counts, goals);
+#ifdef PHYSICS_AVX2_COPIES
+    if (ProcessorHasAvx2()) return SolveAveragedRegionsWide(s, rows, counts, goals);
+#endif
+    SolveAveragedRegionsOf<2>(s, rows, counts, goals);
 }
 
 // Reads the region rows before their last pass, the counts and the least-squares cache;

@@ -4,6 +4,7 @@
 
 #include "Body.h"
 #include "Matrix3.h"
+#include "RegionLanes.h"
 #include "World.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -298,10 +299,7 @@ __attribute__((target("avx2"))) bool FindPairsOfCellWide(const TerminalHashGrid&
 }
 
 // Whether this processor runs the AVX2 tests.
-bool WideTestsRun() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
+bool WideTestsRun() { return ProcessorHasAvx2(); }
 #else
 constexpr FindPairsOfCell FindPairsOfCellWide = FindPairsOfCellOneByOne;
 bool WideTestsRun() { return false; }

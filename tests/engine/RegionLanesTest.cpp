@@ -51,10 +51,14 @@ void SolveLanes(const std::vector<Row>& rows, const std::vector<char>& alone, st
 }
 
 // Four lanes want 256-bit vectors: compiled for AVX2 and only run where the processor has it.
+#ifdef PHYSICS_AVX2_COPIES
 [[gnu::target("avx2")]] void SolveFourLanes(const std::vector<Row>& rows, const std::vector<char>& alone,
                                              std::vector<Goal>& goals) {
     SolveLanes<4>(rows, alone, goals);
 }
+#else
+void SolveFourLanes(const std::vector<Row>&, const std::vector<char>&, std::vector<Goal>&) {}
+#endif
 
 bool SameBits(double a, double b) {
     if (std::isnan(a) && std::isnan(b)) return true;
@@ -105,7 +109,7 @@ Row Special(const std::string& name, std::mt19937& rng) {
 // the engine's determinism rests on it. Groups mix the special rows with ordinary ones and with
 // regions alone in themselves, in every lane position.
 TEST(RegionLanes, EveryLaneMatchesTheOneRegionSolveBitForBit) {
-    const bool four = __builtin_cpu_supports("avx2");
+    const bool four = Physics::ProcessorHasAvx2();
     std::mt19937 rng(11);
     const char* specials[] = {"ordinary",      "zero gradient", "one column", "negative zero", "tiny columns",
                               "reflection",    "nan",           "infinite",   "zero mass"};
