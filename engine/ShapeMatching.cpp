@@ -14,10 +14,14 @@ namespace {
 // Phases whose loops gain from 256-bit vectors get a copy compiled for AVX2, picked when the
 // program starts on a processor that has it; plain x86-64 runs the other. No copy uses fused
 // multiply-add, so both give the same results to the bit.
-#ifdef PHYSICS_AVX2_COPIES
+// Each is kept out of line, as its own step in a profile; clang refuses noinline beside
+// target_clones, and never inlines a function it dispatches at run time anyway.
+#if defined(PHYSICS_AVX2_COPIES) && defined(__clang__)
 #define WIDE __attribute__((target_clones("avx2", "default")))
+#elif defined(PHYSICS_AVX2_COPIES)
+#define WIDE __attribute__((noinline, target_clones("avx2", "default")))
 #else
-#define WIDE
+#define WIDE [[gnu::noinline]]
 #endif
 
 // Rows of summed quantities: mass, sum of m x, sum of m q, sum of m F (1 + 3 + 3 + 9
@@ -239,17 +243,17 @@ template <bool relink>
     return changed != 0;
 }
 
-[[gnu::noinline]] WIDE bool SeedAndRelinkRegionRows(const Solve& s, const int32_t* counts) {
+WIDE bool SeedAndRelinkRegionRows(const Solve& s, const int32_t* counts) {
     return SeedRegionRowsOf<true>(s, counts);
 }
 
-[[gnu::noinline]] WIDE void SeedRegionRows(const Solve& s, const int32_t* counts) {
+WIDE void SeedRegionRows(const Solve& s, const int32_t* counts) {
     SeedRegionRowsOf<false>(s, counts);
 }
 
 // Reads and writes the region rows: every summation pass but the last, which SolveRegions
 // folds in. Returns the buffer holding the rows.
-[[gnu::noinline]] WIDE double* SumRegionRows(const Solve& s) {
+WIDE double* SumRegionRows(const Solve& s) {
     const int passes = std::max(s.passes - 1, 0);
     return s.full ? Summation<kFullRow>(s.links, s.sumsA, s.sumsB, s.count, passes)
                   : Summation<kMassRow>(s.links, s.sumsA, s.sumsB, s.count, passes);
@@ -332,7 +336,7 @@ void SolveAveragedRegions(const Solve& s, const double* rows, const int32_t* cou
 
 // Reads and writes the goal rows: every summation pass but the last, which MoveToGoals folds
 // in. Returns the buffer holding the rows.
-[[gnu::noinline]] WIDE const double* SumGoalRows(const Solve& s, double* goalsA, double* goalsB) {
+WIDE const double* SumGoalRows(const Solve& s, double* goalsA, double* goalsB) {
     std::fill(goalsA + kGoalRow * s.count, goalsA + kGoalRow * (s.count + 1), 0.0);
     std::fill(goalsB + kGoalRow * s.count, goalsB + kGoalRow * (s.count + 1), 0.0);
     return Summation<kGoalRow>(s.links, goalsA, goalsB, s.count, std::max(s.passes - 1, 0));
@@ -340,7 +344,7 @@ void SolveAveragedRegions(const Solve& s, const double* rows, const int32_t* cou
 
 // Reads the goal rows before their last pass, the inverse counts and the rest positions;
 // writes each position as the walk-weighted average of its regions' goals R (q - c0) + c.
-[[gnu::noinline]] WIDE void MoveToGoals(const Solve& s, const double* goals) {
+WIDE void MoveToGoals(const Solve& s, const double* goals) {
     double summed[kGoalRow];
     for (size_t a = 0; a < s.count; ++a) {
         Terminal& t = s.terminals[a];
