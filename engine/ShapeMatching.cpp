@@ -386,12 +386,16 @@ void Body::ShapeMatch() {
         scratch.countedWidth = neighborhoodWidth;
         return scratch.countsInB ? s.countB : s.countA;
     };
+    // A recount may leave the counts in the other buffer (the passes' parity follows the
+    // width), so the solve reads them from wherever the last count put them.
     const int32_t* counts = scratch.countsInB ? s.countB : s.countA;
     if (scratch.countedWidth != neighborhoodWidth) {
         BuildLinkTable(s);
-        SeedRegionRows(s, recount());
+        counts = recount();
+        SeedRegionRows(s, counts);
     } else if (SeedAndRelinkRegionRows(s, counts)) {
-        SeedRegionRows(s, recount());
+        counts = recount();
+        SeedRegionRows(s, counts);
     }
     const double* rows = SumRegionRows(s);
     // The goal rows go to the other buffer; the region rows stay readable while regions solve.

@@ -107,6 +107,33 @@ TEST(ShapeMatch, RegionCountsFollowCutsRelinksAndWidthChanges) {
     EXPECT_EQ(centre->regionCount, 7);
 }
 
+// A width set between steps changes where the counts end up (the passes' parity); the solve
+// right after must already weigh its regions by the new counts, as a body built at that width
+// does.
+TEST(ShapeMatch, SolveAfterAWidthChangeMatchesABodyBuiltAtThatWidth) {
+    struct Case { int from, to; };
+    const Case cases[] = {{2, 1}, {1, 2}, {3, 2}, {1, 4}};
+    const auto bend = [](const Vector3& q) { return q + Vector3(0.02 * q.y * q.y, 3 * std::sin(0.1 * q.x), -0.1 * q.z); };
+    for (bool full : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(full ? "least squares" : "averaged") + ", w " + std::to_string(c.from) +
+                         " to " + std::to_string(c.to));
+            auto changed = MakeBody(5, 4, 3, c.from, Vector3(10, 10, 10), Vector3(), nullptr, full);
+            auto built = MakeBody(5, 4, 3, c.to, Vector3(10, 10, 10), Vector3(), nullptr, full);
+            changed->ShapeMatch();
+            built->ShapeMatch();
+            changed->neighborhoodWidth = c.to;
+            Pose(*changed, bend);
+            Pose(*built, bend);
+            changed->ShapeMatch();
+            built->ShapeMatch();
+            for (size_t n = 0; n < built->terminals.size(); ++n) {
+                const Vector3 a = changed->terminals[n].position, b = built->terminals[n].position;
+                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "terminal " << n;
+            }
+        }
+}
+
 TEST(ShapeMatch, RestAndRigidMotionArePreserved) {
     const Matrix3 rotation = RotationAbout(Vector3(0.3, -1, 0.5), 1.1);
     const Vector3 offset(7, -40, 12.5);
