@@ -1,6 +1,7 @@
 #include "Fracture.h"
 
 #include "Body.h"
+#include "Processor.h"
 #include "RegionLanes.h"
 
 #include <algorithm>
@@ -76,10 +77,6 @@ double AngleDifferenceOf(const Terminal* a, const Terminal* b, UnitColumn unit) 
 Vector3 UnitColumnNow(const Terminal* t, int axis) {
     return t->deformationGradient.Column(axis).NormalisedCopy();
 }
-
-}  // namespace
-
-namespace {
 
 // ---- The first link a fracture pass cuts. Until a pass cuts its first link every test sees
 // the state the pass started with, so the links before it can be ruled out on that state, and

@@ -10,23 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-// The hot loops get copies compiled for AVX2 besides the plain ones.
-#define PHYSICS_AVX2_COPIES 1
-#endif
-
 namespace Physics {
-
-// Whether this processor runs the copies of the hot loops compiled for AVX2.
-inline bool ProcessorHasAvx2() {
-#ifdef PHYSICS_AVX2_COPIES
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-#else
-    return false;
-#endif
-}
-
 namespace RegionLanes {
 
 // A region row: mass M, sum of m x, sum of m q, sum of m F by columns (1 + 3 + 3 + 9).

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Body.h"
+#include "Processor.h"
 #include "RegionLanes.h"
 #include "TerminalMotion.h"
 

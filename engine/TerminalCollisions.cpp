@@ -4,12 +4,11 @@
 
 #include "Body.h"
 #include "Matrix3.h"
-#include "RegionLanes.h"
+#include "Processor.h"
 #include "World.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef PHYSICS_AVX2_COPIES
 #include <immintrin.h>
-#define PHYSICS_WIDE_CANDIDATE_TESTS 1
 #endif
 
 namespace Physics {
@@ -153,7 +152,7 @@ bool FindPairsOfCellOneByOne(const TerminalHashGrid& grid, int32_t c, const int3
     return true;
 }
 
-#ifdef PHYSICS_WIDE_CANDIDATE_TESTS
+#ifdef PHYSICS_AVX2_COPIES
 // Several at a time, with AVX2. Each lane of the tests below makes the same operations on the same operands
 // in the same order as OutOfReach and Contact do, so every answer is the same bit for bit:
 // maxpd picks its first operand exactly when that is the larger, as Larger does, and no fused
@@ -297,12 +296,8 @@ __attribute__((target("avx2"))) bool FindPairsOfCellWide(const TerminalHashGrid&
     }
     return true;
 }
-
-// Whether this processor runs the AVX2 tests.
-bool WideTestsRun() { return ProcessorHasAvx2(); }
 #else
 constexpr FindPairsOfCell FindPairsOfCellWide = FindPairsOfCellOneByOne;
-bool WideTestsRun() { return false; }
 #endif
 
 // Whether no two terminals of the body that the lattice-distance rule lets collide can be
@@ -462,7 +457,7 @@ void World::CollideTerminals() {
 int32_t World::FindTerminalPairs() {
     PairList list{grid.Pairs(), 0, static_cast<int32_t>(grid.PairCapacity())};
     const FindPairsOfCell find =
-        wideCandidateTests && WideTestsRun() ? FindPairsOfCellWide : FindPairsOfCellOneByOne;
+        wideCandidateTests && ProcessorHasAvx2() ? FindPairsOfCellWide : FindPairsOfCellOneByOne;
     int32_t boxSteps[13];
     const int32_t* steps = nullptr;
     if (grid.Boxed()) {

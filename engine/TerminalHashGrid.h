@@ -87,6 +87,14 @@ public:
     }
     int32_t BoxCell(int32_t place) const { return box_[place]; }
 
+    // Bounds of the terminals of a cell: the box around their centres and the largest radius.
+    // Valid after Sort.
+    struct CellBounds {
+        Vector3 lo, hi;
+        double radius;
+    };
+    const CellBounds& Bounds(int32_t c) const { return bounds_[c]; }
+
     // After Sort: cells are numbered 0 .. CellCount() - 1; the entries of cell c are
     // [CellBegin(c), CellBegin(c + 1)) in increasing pair order.
     int32_t CellCount() const { return cellCount_; }
@@ -153,14 +161,6 @@ private:
         int32_t coordinate[3];
         int32_t place;  // in box_, when the cells are numbered over their box
     };
-public:
-    // Bounds of the terminals of a cell: the box around their centres and the largest radius.
-    struct CellBounds {
-        Vector3 lo, hi;
-        double radius;
-    };
-    const CellBounds& Bounds(int32_t c) const { return bounds_[c]; }
-private:
     int32_t FindHashedCell(int32_t ci, int32_t cj, int32_t ck) const;
     // Number the occupied cells, set each added terminal's cell and count the terminals of
     // each cell; the first only when the box of cells is small enough, returning false if not.

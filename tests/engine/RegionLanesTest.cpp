@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Matrix3.h"
+#include "Processor.h"
 #include "RegionLanes.h"
 #include "Vector3.h"
 
