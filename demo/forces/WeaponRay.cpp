@@ -21,6 +21,8 @@ void WeaponRay::Update()
     if (!mInputHandler->mMouseDown[0])
     {
         mHadRay = false;
+        if (mCutBodies.empty())
+            return;
         // The line says into how many pieces each cut body has fallen; a piece is a group of
         // terminals still joined by links, so a loose terminal counts as one.
         for (const Physics::Body* body : mCutBodies)
