@@ -412,6 +412,55 @@ e2e_patch_change() { e2e_image_difference "$E2E_DIR/$1" "$E2E_DIR/$2" "$5x$6+$3+
 # e2e_greater A B: true when A > B as numbers.
 e2e_greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
+# e2e_steady_shot NAME GEOMETRY MAX_CHANGE SECONDS [MIN_STDDEV]: photographs the window a second
+# apart until two pictures agree within MAX_CHANGE (mean absolute difference) in the crop GEOMETRY
+# and, given MIN_STDDEV, the crop is drawn rather than one flat colour: the frames have caught up
+# and what the crop shows has come to rest. Leaves the pair as $E2E_DIR/NAME_1.png and NAME_2.png
+# and their difference in $E2E_CHANGE; fails after SECONDS.
+e2e_steady_shot() {
+    local name="$1" geometry="$2" max_change="$3" seconds="$4" min_stddev="${5:-}" end
+    end=$((SECONDS + seconds))
+    e2e_window_shot "${name}_1.png"
+    while :; do
+        sleep 1
+        e2e_window_shot "${name}_2.png"
+        E2E_CHANGE="$(e2e_image_difference "$E2E_DIR/${name}_1.png" "$E2E_DIR/${name}_2.png" "$geometry")"
+        if e2e_greater "$max_change" "$E2E_CHANGE" &&
+            { [ -z "$min_stddev" ] || e2e_greater "$(e2e_image_stddev "$E2E_DIR/${name}_2.png" "$geometry")" "$min_stddev"; }; then
+            return 0
+        fi
+        e2e_running || e2e_fail "$name: the program ended before the picture settled"
+        [ "$SECONDS" -lt "$end" ] || e2e_fail "$name: the picture never settled (change $E2E_CHANGE)"
+        mv "$E2E_DIR/${name}_2.png" "$E2E_DIR/${name}_1.png"
+    done
+}
+
+# e2e_one_body_scene FILE BODYFILE HEIGHT EXTRAS: writes a scene with one mesh body from BODYFILE
+# at the given height in front of the camera, lit by one lamp, with EXTRAS inside "extras".
+e2e_one_body_scene() {
+    cat >"$1" <<EOF
+<scene formatVersion="1.0">
+  <environment>
+    <colorAmbient r="0.6" g="0.6" b="0.6" a="1"/>
+    <camera x="0" y="70" z="300" gx="0" gy="40" gz="0"/>
+  </environment>
+  <nodes>
+    <node name="Lamp">
+      <position x="150" y="400" z="300"/>
+      <light name="Lamp light" type="point">
+        <colourDiffuse r="0.9" g="0.9" b="0.9"/>
+        <colourSpecular r="0.2" g="0.2" b="0.2"/>
+      </light>
+    </node>
+  </nodes>
+  <meshbodies>
+    <meshbody name="Subject" mbFile="$2"><position x="0" y="$3" z="0"/></meshbody>
+  </meshbodies>
+  <extras>$4</extras>
+</scene>
+EOF
+}
+
 # e2e_wait_picture SECONDS MESSAGE COMMAND...: photographs the window into $E2E_DIR/now.png again
 # and again until COMMAND succeeds (it reads now.png), and fails with MESSAGE after SECONDS.
 # MESSAGE is expanded only then (pass it in single quotes), so it can show what COMMAND measured

@@ -59,34 +59,20 @@ e2e_mouse_move 790 590
 SHADOW="40x24+425+238"
 LIT="50x50+455+435"
 
-shot=0
-photograph() {
-    # Two pictures a second apart that agree: the frames have caught up with the key press.
-    local end=$((SECONDS + 60)) change
-    shot=$((shot + 1))
-    e2e_window_shot "shot_${shot}.png"
-    while :; do
-        sleep 1
-        e2e_window_shot "again.png"
-        change="$(e2e_image_difference "$E2E_DIR/shot_${shot}.png" "$E2E_DIR/again.png" "$SHADOW")"
-        e2e_greater 0.01 "$change" && return 0
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "the picture never settled (change $change)"
-        mv "$E2E_DIR/again.png" "$E2E_DIR/shot_${shot}.png"
-    done
-}
-
-photograph                                     # None
+# Each picture is taken once the floor under the shadow has settled: the frames have caught up
+# with the key press.
+e2e_steady_shot none "$SHADOW" 0.01 60
 e2e_key v
 e2e_wait_line "Current: Texture Shadows" 30
-photograph
+e2e_steady_shot texture "$SHADOW" 0.01 60
 e2e_key v
 e2e_wait_line "Current: Stencil Shadows" 30
-photograph
+e2e_steady_shot stencil "$SHADOW" 0.01 60
 e2e_quit
 
-none="$E2E_DIR/shot_1.png"
+none="$E2E_DIR/none_2.png"
 e2e_assert_greater "$(e2e_image_mean "$none" "$SHADOW")" 0.15 "floor where the shadow will fall is lit without shadows"
 # The shadow takes away the spotlight, which gives most of the floor's light here.
-e2e_assert_shadow_cast "Texture Shadows" cow "$none" "$E2E_DIR/shot_2.png" "$SHADOW" "$LIT"
-e2e_assert_shadow_cast "Stencil Shadows" cow "$none" "$E2E_DIR/shot_3.png" "$SHADOW" "$LIT"
+e2e_assert_shadow_cast "Texture Shadows" cow "$none" "$E2E_DIR/texture_2.png" "$SHADOW" "$LIT"
+e2e_assert_shadow_cast "Stencil Shadows" cow "$none" "$E2E_DIR/stencil_2.png" "$SHADOW" "$LIT"
 e2e_pass

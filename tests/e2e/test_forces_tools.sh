@@ -44,29 +44,7 @@ cat >"$E2E_DIR/media/bodies/e2e_teddy.MB" <<'EOF'
 EOF
 
 # scene NAME BODYFILE HEIGHT EXTRAS: one body in front of the camera and the given extras.
-scene() {
-    cat >"$scenes/$1.pscene" <<EOF
-<scene formatVersion="1.0">
-  <environment>
-    <colorAmbient r="0.6" g="0.6" b="0.6" a="1"/>
-    <camera x="0" y="70" z="300" gx="0" gy="40" gz="0"/>
-  </environment>
-  <nodes>
-    <node name="Lamp">
-      <position x="150" y="400" z="300"/>
-      <light name="Lamp light" type="point">
-        <colourDiffuse r="0.9" g="0.9" b="0.9"/>
-        <colourSpecular r="0.2" g="0.2" b="0.2"/>
-      </light>
-    </node>
-  </nodes>
-  <meshbodies>
-    <meshbody name="Subject" mbFile="$2"><position x="0" y="$3" z="0"/></meshbody>
-  </meshbodies>
-  <extras>$4</extras>
-</scene>
-EOF
-}
+scene() { e2e_one_body_scene "$scenes/$1.pscene" "$2" "$3" "$4"; }
 
 # The body's centre in the window: the camera looks at (0, 40, 0), which is the window centre.
 cx=400 cy=300
@@ -75,17 +53,8 @@ cx=400 cy=300
 # and show it drawn (the body has landed and settled), leaving them as NAME_1.png and
 # NAME_2.png; the change between the two goes to $rest.
 still() {
-    local end=$((SECONDS + 180))
-    e2e_window_shot "$1_1.png"
-    while :; do
-        sleep 1
-        e2e_window_shot "$1_2.png"
-        rest="$(e2e_patch_change "$1_1.png" "$1_2.png" 250 200 300 220)"
-        e2e_greater 0.003 "$rest" && e2e_greater "$(e2e_image_stddev "$E2E_DIR/$1_2.png" 300x220+250+200)" 0.02 &&
-            return 0
-        [ "$SECONDS" -lt "$end" ] || e2e_fail "$1: the body did not come to rest (change $rest)"
-        mv "$E2E_DIR/$1_2.png" "$E2E_DIR/$1_1.png"
-    done
+    e2e_steady_shot "$1" 300x220+250+200 0.003 180 0.02
+    rest="$E2E_CHANGE"
 }
 
 # blue_at X Y [FILE]: pixels of the blue drag knob within 40 pixels of window pixel (X, Y).

@@ -4,13 +4,13 @@
 # floats high above the floor, and a camera looking straight down, so the ball's shadow falls on
 # open floor to the right of the ball. A dim lamp nearer the camera than the spotlight, as in the
 # demo's own scene, must not take the spotlight's shadow away; the ball is a mesh file, which
-# must still cast a stencil shadow. Each technique is photographed with Print Screen and the
-# floor under the shadow compared with the same floor without shadows; a patch of lit floor
+# must still cast a stencil shadow. Each technique is photographed once the picture has settled
+# and the floor under the shadow compared with the same floor without shadows; a patch of lit floor
 # elsewhere must not get darker, so a picture that merely got darker all over does not pass.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-cat >"$E2E_DIR/media/scenes/ghoulfall.pscene" <<'XML'
+cat >"$E2E_DIR/ball.pscene" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <scene formatVersion="1.0">
     <environment>
@@ -45,10 +45,7 @@ cat >"$E2E_DIR/media/scenes/ghoulfall.pscene" <<'XML'
 </scene>
 XML
 
-e2e_start GhoulfallDemo
-e2e_wait_line "Start time"
-e2e_wait_window
-e2e_focus
+e2e_run_scene "$E2E_DIR/ball.pscene"
 # The GUI cursor follows the pointer; keep it far from the patches measured below.
 e2e_mouse_move 790 590
 
@@ -58,39 +55,31 @@ e2e_mouse_move 790 590
 SHADOW="50x50+547+275"
 LIT="50x50+455+435"
 
-shot=0
-photograph() {
-    sleep 2
-    shot=$((shot + 1))
-    e2e_key Print
-    e2e_wait_file "screenshot_$shot.png" 30
-}
-
-photograph                                     # None
+# Each picture is taken once the floor under the shadow has settled: the frames have caught up
+# with the key press.
+e2e_steady_shot none "$SHADOW" 0.01 60
 e2e_key v
 e2e_wait_line "Current: Texture Shadows" 30
-photograph
+e2e_steady_shot texture "$SHADOW" 0.01 60
 e2e_key v
 e2e_wait_line "Current: Stencil Shadows" 30
-photograph
+e2e_steady_shot stencil "$SHADOW" 0.01 60
 e2e_key v
 e2e_wait_line "Current: None" 30
-photograph
-e2e_key Escape
-e2e_wait_exit 60
-e2e_assert_exit 0
+e2e_steady_shot none_again "$SHADOW" 0.01 60
+e2e_quit
 
-none="$E2E_DIR/screenshot_1.png"
+none="$E2E_DIR/none_2.png"
 e2e_assert_not_uniform "$none" 0.02 "$SHADOW"
 plain="$(e2e_image_mean "$none" "$SHADOW")"
 e2e_assert_greater "$plain" 0.15 "floor where the shadow will fall is lit without shadows"
 
 # The shadow takes away the spotlight, which gives most of the floor's light here.
-e2e_assert_shadow_cast "Texture Shadows" ball "$none" "$E2E_DIR/screenshot_2.png" "$SHADOW" "$LIT"
-e2e_assert_shadow_cast "Stencil Shadows" ball "$none" "$E2E_DIR/screenshot_3.png" "$SHADOW" "$LIT"
+e2e_assert_shadow_cast "Texture Shadows" ball "$none" "$E2E_DIR/texture_2.png" "$SHADOW" "$LIT"
+e2e_assert_shadow_cast "Stencil Shadows" ball "$none" "$E2E_DIR/stencil_2.png" "$SHADOW" "$LIT"
 
 # Back to None, the shadow is gone.
-again="$(e2e_image_mean "$E2E_DIR/screenshot_4.png" "$SHADOW")"
+again="$(e2e_image_mean "$E2E_DIR/none_again_2.png" "$SHADOW")"
 e2e_assert_greater "$(awk -v a="$plain" -v b="$again" 'BEGIN { d = a - b; if (d < 0) d = -d; print 0.05 * a - d }')" 0 \
     "None again: floor under the ball back to $plain, now $again; margin"
 e2e_pass

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One stroke of the weapon ray down through a fracturing bear floating in mid-air parts it: the
 # demo's report after the stroke counts two pieces of some size (groups of terminals no longer
-# joined by any link), and the picture shows the two halves apart, with red torn edges.
+# joined by any link), and the picture of the bear changes as the halves move apart
+# (before_2.png and after.png show them, with red torn edges).
 # Argument: the run folder. E2E_KEEP=1 keeps the screenshots for a person to look at.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
@@ -15,33 +16,15 @@ cat >"$E2E_DIR/media/bodies/e2e_teddy.MB" <<'XML'
 </meshBody>
 XML
 # Weightless, so that the bear keeps still and whole until the weapon reaches it.
-cat >"$E2E_DIR/weapon.pscene" <<'XML'
-<scene formatVersion="1.0">
-  <environment>
-    <colorAmbient r="0.6" g="0.6" b="0.6" a="1"/>
-    <camera x="0" y="70" z="300" gx="0" gy="40" gz="0"/>
-  </environment>
-  <nodes>
-    <node name="Lamp">
-      <position x="150" y="400" z="300"/>
-      <light name="Lamp light" type="point">
-        <colourDiffuse r="0.9" g="0.9" b="0.9"/>
-      </light>
-    </node>
-  </nodes>
-  <meshbodies>
-    <meshbody name="Subject" mbFile="e2e_teddy.MB"><position x="0" y="-15" z="0"/></meshbody>
-  </meshbodies>
-  <extras><weaponRay/></extras>
-</scene>
-XML
+e2e_one_body_scene "$E2E_DIR/weapon.pscene" e2e_teddy.MB -15 "<weaponRay/>"
 e2e_run_scene "$E2E_DIR/weapon.pscene"
 # The camera looks at (0, 40, 0), the window's centre; the bear spans about 200 pixels upwards
 # and downwards from there. The stroke starts well above it and ends well below.
 cx=400 cy=300
 e2e_point_at $cx $((cy - 200))
-sleep 1
-e2e_window_shot before.png
+# The bear as it floats before the stroke, drawn and still.
+bear="300x300+250+150"
+e2e_steady_shot before "$bear" 0.003 60 0.02
 xdotool mousedown 1
 for step in $(seq 0 20); do e2e_point_at $cx $((cy - 200 + 20 * step)); sleep 0.05; done
 xdotool mouseup 1
@@ -55,7 +38,10 @@ second="$(echo "$line" | sed -E 's/.*largest: [0-9]+ ([0-9]+).*/\1/')"
 # Two real pieces, not a sliver: the smaller of the two largest holds a fifth of the bear or more.
 e2e_greater "$second" "$(awk -v t="$total" 'BEGIN { print t / 5 }')" ||
     e2e_fail "the second piece is a sliver of $second terminals out of $total: $line"
-sleep 2
-e2e_window_shot after.png
+# The halves, pushed apart across the cut, move off: the picture of the bear changes.
+parted() { change="$(e2e_image_difference "$E2E_DIR/before_2.png" "$E2E_DIR/now.png" "$bear")"; e2e_greater "$change" 0.02; }
+e2e_wait_picture 60 'the picture of the bear never changed after the stroke (change $change)' parted
+cp "$E2E_DIR/now.png" "$E2E_DIR/after.png"
+echo "weapon: change of the bear's picture after the stroke $change"
 e2e_quit
 e2e_pass
