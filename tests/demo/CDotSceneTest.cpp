@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 
 #include <OgreBillboard.h>
@@ -95,6 +96,17 @@ protected:
     CDotScene loader;
     RecordingTarget target;
 };
+
+// A one-quad plane under each name not loaded yet: a stand-in for a fixture mesh that a builder
+// under test needs to exist but not to look like anything.
+void StandInMeshes(std::initializer_list<const char*> names)
+{
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    for (const char* name : names)
+        if (!meshes.resourceExists(name))
+            meshes.createPlane(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
+                               Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.0f), 1, 1);
+}
 
 // 40,000 nested elements inside the scene.
 const std::string kDeeplyNested = [] {
@@ -548,12 +560,8 @@ TEST_F(CDotSceneTest, MissingRequiredAttributesSkipTheElementWithALogLineNamingI
 
 TEST_F(CDotSceneTest, ExtrasBuildBoardsAndRaysWithTheirOwnNumbers)
 {
-    // Stand-ins for the fixture meshes; the boards only need something to batch.
-    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
-    for (const char* name : {"peg.mesh", "blades.mesh"})
-        if (!meshes.resourceExists(name))
-            meshes.createPlane(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
-                               Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.0f), 1, 1);
+    // The boards only need something to batch.
+    StandInMeshes({"peg.mesh", "blades.mesh"});
 
     Load(R"(<scene><extras>
           <pushRay/>
@@ -586,12 +594,7 @@ TEST_F(CDotSceneTest, ExtrasBuildBoardsAndRaysWithTheirOwnNumbers)
 
 TEST_F(CDotSceneTest, ExtraNamesMatchExactlyAndOneDragForceIsBuilt)
 {
-    // Stand-ins for the drag markers' meshes.
-    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
-    for (const char* name : {"dragknob.mesh", "spring.mesh"})
-        if (!meshes.resourceExists(name))
-            meshes.createPlane(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
-                               Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.0f), 1, 1);
+    StandInMeshes({"dragknob.mesh", "spring.mesh"});  // the drag markers'
 
     Load(R"(<scene><extras>
           <GravityForce x="0" y="-1" z="0"/>
@@ -642,12 +645,7 @@ TEST(CDotSceneFile, IsFoundInAnyResourceGroupAndAMissingFileThrows)
 TEST(CDotSceneHostile, NumbersThatAreNotFiniteAndSizesBeyondTheLimitsSkipTheElementWithOneLine)
 {
     scene_test::HeadlessRoot();
-    // Stand-ins for the fixture meshes of the boards.
-    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
-    for (const char* name : {"peg.mesh", "blades.mesh"})
-        if (!meshes.resourceExists(name))
-            meshes.createPlane(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
-                               Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.0f), 1, 1);
+    StandInMeshes({"peg.mesh", "blades.mesh"});  // the boards'
     const std::string row = R"(<randomSpawnX name="r" mbFile="a.MB" number="2"><position x1="0" x2="9" y="0" z="0"/></randomSpawnX>)";
     const struct
     {
