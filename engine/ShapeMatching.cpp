@@ -12,17 +12,19 @@ namespace Physics {
 
 namespace {
 
-// Phases whose loops gain from 256-bit vectors get a copy compiled for AVX2, picked when the
-// program starts on a processor that has it; plain x86-64 runs the other. No copy uses fused
-// multiply-add, so both give the same results to the bit.
-// Each is kept out of line, as its own step in a profile; clang refuses noinline beside
-// target_clones, and never inlines a function it dispatches at run time anyway.
-#if defined(PHYSICS_AVX2_COPIES) && defined(__clang__)
-#define WIDE __attribute__((target_clones("avx2", "default")))
-#elif defined(PHYSICS_AVX2_COPIES)
-#define WIDE __attribute__((noinline, target_clones("avx2", "default")))
+// Phases whose loops gain from 256-bit vectors get a copy compiled for AVX2 beside the plain
+// one; each call takes the copy UseAvx2Copies() names, so a test can run both on one
+// processor. No copy uses fused multiply-add, so both give the same results to the bit. Both
+// copies stay out of line, each its own step in a profile. `body` is an expression of the
+// parameters, usually a call of the phase's always-inlined loop.
+#ifdef PHYSICS_AVX2_COPIES
+#define PHASE_WITH_AVX2_COPY(ret, name, params, args, body)                        \
+    [[gnu::target("avx2"), gnu::noinline]] ret name##Avx2 params { return body; } \
+    [[gnu::noinline]] ret name##Plain params { return body; }                     \
+    ret name params { return UseAvx2Copies() ? name##Avx2 args : name##Plain args; }
 #else
-#define WIDE [[gnu::noinline]]
+#define PHASE_WITH_AVX2_COPY(ret, name, params, args, body) \
+    [[gnu::noinline]] ret name params { return body; }
 #endif
 
 // Rows of summed quantities: mass, sum of m x, sum of m q, sum of m F (1 + 3 + 3 + 9
@@ -80,7 +82,7 @@ inline void SumRow(const int32_t* __restrict links, const T* __restrict src, siz
 // Runs `passes` summation passes ping-ponging between two buffers; returns the one holding
 // the result. The zero row at index `count` must be zero in both.
 template <int W, typename T>
-T* Summation(const int32_t* links, T* a, T* b, size_t count, int passes) {
+[[gnu::always_inline]] inline T* Summation(const int32_t* links, T* a, T* b, size_t count, int passes) {
     for (int p = 0; p < passes; ++p) {
         for (size_t r = 0; r < count; ++r) SumRow<W>(links, a, r, b + W * r);
         std::swap(a, b);
@@ -133,8 +135,9 @@ inline RegionSums LoadSums(const double* row) {
 }
 
 // Rotation of a least-squares region: the rotation part of A_pq A_qq^-1, with A_qq's inverse
-// cached per region mass. Falls back to the region's averaged gradient when the region is
-// flat along an axis or A_qq has no finite inverse. Not the owner's own gradient: an owner
+// kept while the region's mass stays the same and its members too (a recount clears the key).
+// Falls back to the region's averaged gradient when the region is flat along an axis or A_qq
+// has no finite inverse. Not the owner's own gradient: an owner
 // with links on one axis only has a single non-zero column, and orthonormalising that gives
 // a wrong rotation even for a rigidly rotated region.
 Matrix3 LeastSquaresRotation(const RegionSums& r, const double* row, const Vector3& c, const Vector3& c0,
@@ -244,21 +247,19 @@ template <bool relink>
     return changed != 0;
 }
 
-WIDE bool SeedAndRelinkRegionRows(const Solve& s, const int32_t* counts) {
-    return SeedRegionRowsOf<true>(s, counts);
-}
-
-WIDE void SeedRegionRows(const Solve& s, const int32_t* counts) {
-    SeedRegionRowsOf<false>(s, counts);
-}
+PHASE_WITH_AVX2_COPY(bool, SeedAndRelinkRegionRows, (const Solve& s, const int32_t* counts), (s, counts),
+                     SeedRegionRowsOf<true>(s, counts))
+PHASE_WITH_AVX2_COPY(bool, SeedRegionRows, (const Solve& s, const int32_t* counts), (s, counts),
+                     SeedRegionRowsOf<false>(s, counts))
 
 // Reads and writes the region rows: every summation pass but the last, which SolveRegions
 // folds in. Returns the buffer holding the rows.
-WIDE double* SumRegionRows(const Solve& s) {
+[[gnu::always_inline]] inline double* SumRegionRowsOf(const Solve& s) {
     const int passes = std::max(s.passes - 1, 0);
     return s.full ? Summation<kFullRow>(s.links, s.sumsA, s.sumsB, s.count, passes)
                   : Summation<kMassRow>(s.links, s.sumsA, s.sumsB, s.count, passes);
 }
+PHASE_WITH_AVX2_COPY(double*, SumRegionRows, (const Solve& s), (s), SumRegionRowsOf(s))
 
 // Least-squares regions, one at a time: reads the region rows before their last pass, the
 // counts and the cache; writes every region's rotation and translation (and the cache), and
@@ -320,7 +321,7 @@ template <int N>
 
 void SolveAveragedRegions(const Solve& s, const double* rows, const int32_t* counts, double* goals) {
 #ifdef PHYSICS_AVX2_COPIES
-    if (ProcessorHasAvx2()) return SolveAveragedRegionsWide(s, rows, counts, goals);
+    if (UseAvx2Copies()) return SolveAveragedRegionsWide(s, rows, counts, goals);
 #endif
     SolveAveragedRegionsOf<2>(s, rows, counts, goals);
 }
@@ -337,15 +338,17 @@ void SolveAveragedRegions(const Solve& s, const double* rows, const int32_t* cou
 
 // Reads and writes the goal rows: every summation pass but the last, which MoveToGoals folds
 // in. Returns the buffer holding the rows.
-WIDE const double* SumGoalRows(const Solve& s, double* goalsA, double* goalsB) {
+[[gnu::always_inline]] inline const double* SumGoalRowsOf(const Solve& s, double* goalsA, double* goalsB) {
     std::fill(goalsA + kGoalRow * s.count, goalsA + kGoalRow * (s.count + 1), 0.0);
     std::fill(goalsB + kGoalRow * s.count, goalsB + kGoalRow * (s.count + 1), 0.0);
     return Summation<kGoalRow>(s.links, goalsA, goalsB, s.count, std::max(s.passes - 1, 0));
 }
+PHASE_WITH_AVX2_COPY(const double*, SumGoalRows, (const Solve& s, double* goalsA, double* goalsB),
+                     (s, goalsA, goalsB), SumGoalRowsOf(s, goalsA, goalsB))
 
 // Reads the goal rows before their last pass, the inverse counts and the rest positions;
 // writes each position as the walk-weighted average of its regions' goals R (q - c0) + c.
-WIDE void MoveToGoals(const Solve& s, const double* goals) {
+[[gnu::always_inline]] inline void MoveToGoalsOf(const Solve& s, const double* goals) {
     double summed[kGoalRow];
     for (size_t a = 0; a < s.count; ++a) {
         Terminal& t = s.terminals[a];
@@ -354,6 +357,7 @@ WIDE void MoveToGoals(const Solve& s, const double* goals) {
         t.position = (LoadMatrix(goal + 3) * invCount) * t.restPosition + LoadVector(goal) * invCount;
     }
 }
+PHASE_WITH_AVX2_COPY(void, MoveToGoals, (const Solve& s, const double* goals), (s, goals), MoveToGoalsOf(s, goals))
 
 }  // namespace
 
@@ -382,9 +386,13 @@ void Body::ShapeMatch() {
     // The counts depend on the links and the width alone, so they are kept while neither
     // changes. With counts for this width, seeding rebuilds the link table on the way and
     // seeds again in the rare solve where it found a link changed (after a cut, say).
+    // A recount means the regions' membership changed; the kept inverses of A_qq belong to the
+    // old regions even where a region's mass came out the same (deep inside a lattice it is 1
+    // at every width), so every one is computed afresh.
     auto recount = [&] {
         scratch.countsInB = CountRegions(s) == s.countB;
         scratch.countedWidth = neighborhoodWidth;
+        std::fill(scratch.cachedMass.begin(), scratch.cachedMass.end(), 0.0);
         return scratch.countsInB ? s.countB : s.countA;
     };
     // A recount may leave the counts in the other buffer (the passes' parity follows the

@@ -107,29 +107,39 @@ TEST(ShapeMatch, RegionCountsFollowCutsRelinksAndWidthChanges) {
     EXPECT_EQ(centre->regionCount, 7);
 }
 
-// A width set between steps changes where the counts end up (the passes' parity); the solve
-// right after must already weigh its regions by the new counts, as a body built at that width
-// does.
+// A width set between steps changes where the counts end up (the passes' parity) and which
+// terminals every region holds; the solve right after must already weigh its regions by the new
+// counts and, in least-squares mode, invert the new regions' rest spread, as a body built at
+// that width does. Deep inside a 9 x 9 x 9 block a region's mass is 1 at every width, so the
+// kept inverse must follow the membership, not the mass.
 TEST(ShapeMatch, SolveAfterAWidthChangeMatchesABodyBuiltAtThatWidth) {
     struct Case { int from, to; };
-    const Case cases[] = {{2, 1}, {1, 2}, {3, 2}, {1, 4}};
-    const auto bend = [](const Vector3& q) { return q + Vector3(0.02 * q.y * q.y, 3 * std::sin(0.1 * q.x), -0.1 * q.z); };
+    const Case cases[] = {{2, 1}, {1, 2}, {3, 2}, {2, 3}, {1, 3}, {3, 1}, {1, 4}};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> jiggle(-0.5, 0.5);
+    std::vector<Vector3> offsets(9 * 9 * 9);
+    for (Vector3& o : offsets) o = Vector3(jiggle(rng), jiggle(rng), jiggle(rng));
+    const auto pose = [&](Body& body) {
+        for (size_t n = 0; n < body.terminals.size(); ++n)
+            body.terminals[n].position = body.terminals[n].restPosition + offsets[n];
+    };
     for (bool full : {false, true})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(full ? "least squares" : "averaged") + ", w " + std::to_string(c.from) +
                          " to " + std::to_string(c.to));
-            auto changed = MakeBody(5, 4, 3, c.from, Vector3(10, 10, 10), Vector3(), nullptr, full);
-            auto built = MakeBody(5, 4, 3, c.to, Vector3(10, 10, 10), Vector3(), nullptr, full);
+            auto changed = MakeBody(9, 9, 9, c.from, Vector3(10, 10, 10), Vector3(), nullptr, full);
+            auto built = MakeBody(9, 9, 9, c.to, Vector3(10, 10, 10), Vector3(), nullptr, full);
             changed->ShapeMatch();
             built->ShapeMatch();
             changed->neighborhoodWidth = c.to;
-            Pose(*changed, bend);
-            Pose(*built, bend);
+            pose(*changed);
+            pose(*built);
             changed->ShapeMatch();
             built->ShapeMatch();
             for (size_t n = 0; n < built->terminals.size(); ++n) {
                 const Vector3 a = changed->terminals[n].position, b = built->terminals[n].position;
-                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "terminal " << n;
+                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z)
+                    << "terminal " << n << " off by " << (a - b).Length();
             }
         }
 }
