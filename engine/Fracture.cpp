@@ -151,7 +151,7 @@ size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
 
 void NormaliseColumns(const Terminal* base, size_t n, Vector3* unit) {
 #ifdef PHYSICS_AVX2_COPIES
-    if (ProcessorHasAvx2()) return NormaliseColumnsWide(base, n, unit);
+    if (UseAvx2Copies()) return NormaliseColumnsWide(base, n, unit);
 #endif
     for (size_t a = 0; a < n; ++a)
         for (int axis = 0; axis < 3; ++axis) unit[3 * a + axis] = UnitColumnNow(&base[a], axis);

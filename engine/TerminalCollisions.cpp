@@ -457,7 +457,7 @@ void World::CollideTerminals() {
 int32_t World::FindTerminalPairs() {
     PairList list{grid.Pairs(), 0, static_cast<int32_t>(grid.PairCapacity())};
     const FindPairsOfCell find =
-        wideCandidateTests && ProcessorHasAvx2() ? FindPairsOfCellWide : FindPairsOfCellOneByOne;
+        wideCandidateTests && UseAvx2Copies() ? FindPairsOfCellWide : FindPairsOfCellOneByOne;
     int32_t boxSteps[13];
     const int32_t* steps = nullptr;
     if (grid.Boxed()) {

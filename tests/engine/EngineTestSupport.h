@@ -5,6 +5,7 @@
 
 #include "Body.h"
 #include "EnvironmentForce.h"
+#include "Processor.h"
 
 namespace EngineTest {
 
@@ -53,6 +54,21 @@ public:
 
 private:
     double level_;
+};
+
+// Runs the engine's hot loops on the AVX2 copies or on the plain path while it lives, and puts
+// the switch back afterwards. Taken() says whether the asked-for path runs (AVX2 needs the
+// processor to have it).
+class VectorPath {
+public:
+    explicit VectorPath(bool avx2) : was_(Physics::UseAvx2Copies()), taken_(Physics::SetAvx2Copies(avx2) == avx2) {}
+    ~VectorPath() { Physics::SetAvx2Copies(was_); }
+    VectorPath(const VectorPath&) = delete;
+    VectorPath& operator=(const VectorPath&) = delete;
+    bool Taken() const { return taken_; }
+
+private:
+    bool was_, taken_;
 };
 
 }  // namespace EngineTest

@@ -148,4 +148,5 @@ TEST(RegionLanes, EveryLaneMatchesTheOneRegionSolveBitForBit) {
             ++groups;
         }
     EXPECT_GT(groups, 100);
+    if (!four) GTEST_SKIP() << "this processor has no AVX2: the two-lane solve was compared, the four-lane one was not";
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "CountingAllocator.h"
@@ -27,17 +28,17 @@ struct Scene {
     EngineTest::FloorPlane floor{0.0};
     std::unique_ptr<Body> a, b;
 
-    Scene() {
-        a = MakeFracturing(4, 4, 4, Vector3(0, 20, 0), false);
-        b = MakeFracturing(3, 3, 3, Vector3(12, 70, 5), true);
+    explicit Scene(int width = 2) {
+        a = MakeFracturing(4, 4, 4, Vector3(0, 20, 0), false, width);
+        b = MakeFracturing(3, 3, 3, Vector3(12, 70, 5), true, width);
         world.AddBody(a.get());
         world.AddBody(b.get());
         world.AddEnvironmentForce(&gravity);
         world.AddEnvironmentForce(&floor);
     }
 
-    static std::unique_ptr<Body> MakeFracturing(int w, int h, int d, Vector3 origin, bool full) {
-        return MakeBody(w, h, d, 2, Vector3(10, 10, 10), origin, nullptr, full, [](Body& body) {
+    static std::unique_ptr<Body> MakeFracturing(int w, int h, int d, Vector3 origin, bool full, int width) {
+        return MakeBody(w, h, d, width, Vector3(10, 10, 10), origin, nullptr, full, [](Body& body) {
             body.restLengthMultMin = 0.7;
             body.restLengthMultMax = 1.3;
             body.angleDifMax = 1.0;
@@ -92,6 +93,36 @@ TEST(WorldStep, RepeatsBitForBit) {
     const std::vector<double> start = fresh.State();
     EXPECT_NE(std::memcmp(first.data(), start.data(), first.size() * sizeof(double)), 0);
     for (double v : first) ASSERT_TRUE(std::isfinite(v));
+}
+
+// The AVX2 copies of the hot loops and the plain path must give the same bits: the same scene,
+// stepped on each path in turn, through landing, collisions and fracture.
+TEST(WorldStep, EveryVectorPathGivesTheSameBits) {
+    if (!Physics::ProcessorHasAvx2()) GTEST_SKIP() << "this processor has no AVX2: only the plain path runs here";
+    int links[2] = {0, 0};
+    for (int width : {1, 2, 3}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        auto run = [&](bool avx2) {
+            EngineTest::VectorPath path(avx2);
+            EXPECT_TRUE(path.Taken());
+            Scene scene(width);
+            for (int step = 0; step < 400; ++step) scene.world.Update();
+            for (const Body* body : {scene.a.get(), scene.b.get()})
+                for (const Physics::Terminal& t : body->terminals)
+                    for (const Physics::Terminal* n : t.neighbor) links[avx2] += n != nullptr;
+            return scene.State();
+        };
+        const std::vector<double> plain = run(false);
+        const std::vector<double> wide = run(true);
+        ASSERT_EQ(plain.size(), wide.size());
+        for (size_t n = 0; n < plain.size(); ++n)
+            ASSERT_EQ(std::memcmp(&plain[n], &wide[n], sizeof(double)), 0) << "value " << n << ": " << plain[n]
+                                                                             << " vs " << wide[n];
+    }
+    // Links were cut on the way (the two whole lattices hold 2 * (144 + 54) link ends at each
+    // width), so fracture ran on both paths.
+    EXPECT_EQ(links[0], links[1]);
+    EXPECT_LT(links[0], 3 * 2 * (144 + 54));
 }
 
 TEST(WorldStep, DroppedBodyComesToRestKeepingItsShape) {

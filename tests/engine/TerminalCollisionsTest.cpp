@@ -336,10 +336,18 @@ TEST(TerminalCollisions, PushesAreAddedInAFixedOrder) {
         // Around a corner of eight cells, each cell has many occupied neighbours.
         {"crowded around a corner of eight cells", true, false, Vector3(10, -10, 10)},
     };
+    bool skippedWide = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool wide : {true, false}) {
-            SCOPED_TRACE(wide ? "several at a time where the processor can" : "one by one");
+            SCOPED_TRACE(wide ? "several at a time (AVX2)" : "one by one");
+            // The wide tests run only on the AVX2 copies; where there are none they are skipped
+            // below rather than quietly run one by one.
+            EngineTest::VectorPath path(wide);
+            if (!path.Taken()) {
+                skippedWide = true;
+                continue;
+            }
             for (uint32_t seed : {1u, 2u, 3u}) {
                 SCOPED_TRACE("seed " + std::to_string(seed));
                 Jumble tested(seed, c.crowded, c.strays, c.centre), reference(seed, c.crowded, c.strays, c.centre),
@@ -371,6 +379,7 @@ TEST(TerminalCollisions, PushesAreAddedInAFixedOrder) {
             }
         }
     }
+    if (skippedWide) GTEST_SKIP() << "this processor has no AVX2: the pairs were found one by one only";
 }
 
 namespace {
