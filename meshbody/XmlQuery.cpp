@@ -33,16 +33,27 @@ std::vector<std::string> SplitPath(const std::string& path)
     return components;
 }
 
-// Matches on the node's value whatever its kind, so a comment or text child can match too.
-tinyxml2::XMLNode* FirstChildWithValue(tinyxml2::XMLNode* node, const std::string& value)
+// Only elements match a path step: a comment or a text node that happens to read like a tag
+// name ("<!--Mesh-->" before <Mesh>) must not stand in for the element.
+tinyxml2::XMLNode* FirstChildElementNamed(tinyxml2::XMLNode* node, const std::string& name)
 {
-    for (tinyxml2::XMLNode* child = node->FirstChild(); child; child = child->NextSibling())
+    for (tinyxml2::XMLElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement())
     {
-        const char* childValue = child->Value();
-        if (childValue && value == childValue)
+        const char* childName = child->Name();
+        if (childName && name == childName)
             return child;
     }
     return nullptr;
+}
+
+// The child that carries an element's value: its first child that is not a comment, so a note
+// written before the value ("<TerminalSize><!-- mm -->5</TerminalSize>") does not hide it.
+tinyxml2::XMLNode* FirstValueChild(tinyxml2::XMLNode* node)
+{
+    tinyxml2::XMLNode* child = node->FirstChild();
+    while (child && child->ToComment())
+        child = child->NextSibling();
+    return child;
 }
 }
 
@@ -51,7 +62,7 @@ tinyxml2::XMLNode* XmlFindNode(tinyxml2::XMLNode* root, std::string path)
     tinyxml2::XMLNode* node = root;
     for (const std::string& component : SplitPath(path))
     {
-        node = FirstChildWithValue(node, component);
+        node = FirstChildElementNamed(node, component);
         if (!node)
             return nullptr;
     }
@@ -66,9 +77,10 @@ bool XmlNodeExists(tinyxml2::XMLNode* root, std::string path)
 std::string XmlGetString(tinyxml2::XMLNode* root, std::string path)
 {
     tinyxml2::XMLNode* node = XmlFindNode(root, path);
-    if (!node || !node->FirstChild())
+    tinyxml2::XMLNode* value = node ? FirstValueChild(node) : nullptr;
+    if (!value)
         throw PhysicsException("Could not find node:  %s", path.c_str());
-    return node->FirstChild()->Value();
+    return value->Value();
 }
 
 int XmlGetInt(tinyxml2::XMLNode* root, std::string path)
@@ -124,13 +136,13 @@ void XmlSetString(tinyxml2::XMLNode* root, std::string path, std::string value)
     tinyxml2::XMLNode* node = root;
     for (const std::string& component : SplitPath(path))
     {
-        tinyxml2::XMLNode* child = FirstChildWithValue(node, component);
+        tinyxml2::XMLNode* child = FirstChildElementNamed(node, component);
         if (!child)
             child = node->InsertEndChild(root->GetDocument()->NewElement(component.c_str()));
         node = child;
     }
 
-    tinyxml2::XMLNode* first = node->FirstChild();
+    tinyxml2::XMLNode* first = FirstValueChild(node);
     if (first && first->ToText())
         first->SetValue(value.c_str());
     else

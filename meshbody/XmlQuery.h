@@ -1,6 +1,7 @@
 #pragma once
 // Dotted-path access to XML documents: "a.b.c" walks from the root through the first child
-// named a, then its first child named b, and so on. Every value of the mesh-body definition
+// element named a, then its first child element named b, and so on (comments and text never
+// match a step). Every value of the mesh-body definition
 // files and of the blueprint cache is read and written through these functions.
 
 #include <string>
@@ -14,8 +15,8 @@ class XMLNode;
 tinyxml2::XMLNode* XmlFindNode(tinyxml2::XMLNode* root, std::string path);
 bool XmlNodeExists(tinyxml2::XMLNode* root, std::string path);
 
-// Value of the addressed node's first child (an element's text); raises PhysicsException
-// "Could not find node:  <path>" when the node is missing or has no child.
+// Value of the addressed node's first child that is not a comment (an element's text); raises
+// PhysicsException "Could not find node:  <path>" when the node is missing or has no such child.
 std::string XmlGetString(tinyxml2::XMLNode* root, std::string path);
 // The leading decimal number of the text, as atoi reads it, 0 when there is none; a number
 // beyond the range of int reads as the nearest end of that range.
@@ -26,7 +27,8 @@ double XmlGetDouble(tinyxml2::XMLNode* root, std::string path);
 std::string XmlGetAttribute(tinyxml2::XMLNode* root, std::string path);
 double XmlGetAttributeDouble(tinyxml2::XMLNode* root, std::string path);
 
-// Creates missing elements along the path, then replaces (or adds) the element's text.
+// Creates missing elements along the path, then replaces the element's text (the first child
+// that is not a comment, when it is text) or adds it.
 void XmlSetString(tinyxml2::XMLNode* root, std::string path, std::string value);
 void XmlSetInt(tinyxml2::XMLNode* root, std::string path, int value);
 // Stored with no fractional digits: every double is written as its nearest whole number.

@@ -41,7 +41,7 @@ TEST(XmlQuery, ReadsTextsByDottedPathTakingTheFirstMatchingChild)
         "<inner><mesh>cow.mesh</mesh></inner></meshBody>");
 
     EXPECT_EQ(XmlGetDouble(&document, "meshBody.terminalSize"), 12.0);
-    EXPECT_EQ(XmlGetString(&document, "meshBody.commented"), "note");  // the first child, a comment
+    EXPECT_EQ(XmlGetString(&document, "meshBody.commented"), "7");  // a comment before the text is skipped
     EXPECT_EQ(XmlGetInt(&document, "meshBody.count"), 12);
     EXPECT_EQ(XmlGetInt(&document, "meshBody.word"), 0);
     EXPECT_EQ(XmlGetDouble(&document, "meshBody.word"), 0.0);
@@ -49,15 +49,16 @@ TEST(XmlQuery, ReadsTextsByDottedPathTakingTheFirstMatchingChild)
     EXPECT_EQ(XmlGetString(&document, "meshBody.inner.mesh."), "cow.mesh");  // trailing dot adds nothing
 }
 
-TEST(XmlQuery, FindNodeWalksValuesOfAnyKindAndReportsMissingPathsAsNull)
+TEST(XmlQuery, FindNodeWalksElementsOnlyAndReportsMissingPathsAsNull)
 {
     XmlDocument document;
-    ParseXmlText(document, "<a><b>text</b><c/></a>");
+    ParseXmlText(document, "<a><!--b--><b>text</b><c/></a>");
     tinyxml2::XMLNode* b = XmlFindNode(&document, "a.b");
     ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->ToElement(), nullptr);  // not the comment that reads "b"
     EXPECT_STREQ(b->Value(), "b");
     EXPECT_EQ(XmlFindNode(&document, ""), &document);
-    EXPECT_EQ(XmlFindNode(&document, "a.b.text"), b->FirstChild());  // the text node matches by value
+    EXPECT_EQ(XmlFindNode(&document, "a.b.text"), nullptr);  // a text node is no step of a path
     EXPECT_EQ(XmlFindNode(&document, ".a"), nullptr);                // looks for an empty value first
     EXPECT_EQ(XmlFindNode(&document, "a..b"), nullptr);
     EXPECT_FALSE(XmlNodeExists(&document, "a.missing"));
@@ -109,6 +110,43 @@ TEST(XmlQuery, SetStringCreatesThePathOnceAndReplacesTheTextAfterwards)
     ParseXmlText(nested, "<a><b><c/></b></a>");
     XmlSetString(&nested, "a.b", "t");
     EXPECT_EQ(Printed(nested), "<a><b><c/>t</b></a>");
+}
+
+// Comments are notes for the reader: they never stand in for an element or for its value, on
+// reading or on writing.
+TEST(XmlQuery, CommentsNeverStandInForElementsOrTheirValues)
+{
+    struct Case
+    {
+        const char* text;
+        const char* path;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"<MeshBody><!--Mesh--><Mesh>cow.mesh</Mesh></MeshBody>", "MeshBody.Mesh", "cow.mesh"},
+        {"<a><TerminalSize><!-- mm -->5</TerminalSize></a>", "a.TerminalSize", "5"},
+        {"<a><TerminalSize><!--1--><!--2-->6<!--3--></TerminalSize></a>", "a.TerminalSize", "6"},
+        {"<a><TerminalSize><!-- mm --></TerminalSize></a>", "a.TerminalSize", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        XmlDocument document;
+        ParseXmlText(document, c.text);
+        if (c.value)
+            EXPECT_EQ(XmlGetString(&document, c.path), c.value);
+        else
+            EXPECT_EQ(MessageOf([&] { XmlGetString(&document, c.path); }),
+                      std::string("Could not find node:  ") + c.path);
+    }
+
+    // Writing replaces the text behind the comment instead of adding a second text that a
+    // later read would never see.
+    XmlDocument document;
+    ParseXmlText(document, "<a><!--Size--><Size><!-- mm -->5</Size></a>");
+    XmlSetString(&document, "a.Size", "7.6");
+    EXPECT_EQ(Printed(document), "<a><!--Size--><Size><!-- mm -->7.6</Size></a>");
+    EXPECT_EQ(XmlGetString(&document, "a.Size"), "7.6");
 }
 
 TEST(XmlQuery, NumbersAreWrittenAsDecimalTextAndDoublesAsWholeNumbers)
