@@ -2,9 +2,11 @@
 
 #include "testbed/engine/Body.h"
 
+#include "PhysicsException.h"
 #include "XmlDocument.h"
 #include "XmlQuery.h"
 
+#include <charconv>
 #include <cerrno>
 #include <cstdarg>
 #include <cmath>
@@ -29,21 +31,34 @@ std::string Format(const char* format, ...) {
     return buffer;
 }
 
-// Seventeen significant digits read back as the same double; whole values print as integers.
+// The shortest text that reads back as the same double: a user's 7.6 stays "7.6", not
+// "7.5999999999999996", and whole values print as integers.
 std::string FormatReal(double value) {
     char buffer[64];
-    snprintf(buffer, sizeof(buffer), "%.17g", value);
-    return buffer;
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, written.ptr);
 }
 
-// The text of a key, or false when the element is missing or has nothing inside it.
+// The text of a key, or false when the element is missing or holds no value.
 bool ReadKey(XmlDocument& document, const char* key, std::string& value, std::string& error) {
-    tinyxml2::XMLNode* node = XmlFindNode(&document, key);
-    if (!node || !node->FirstChild()) {
+    try {
+        value = XmlGetString(&document, key);
+        return true;
+    } catch (const PhysicsException&) {
         error = Format("%s is missing", key);
         return false;
     }
-    value = XmlGetString(&document, key);
+}
+
+// The text of a key that may be empty: "" for an element with no text, false only when the
+// element itself is missing.
+bool ReadKeyOrEmpty(XmlDocument& document, const char* key, std::string& value, std::string& error) {
+    if (!XmlFindNode(&document, key)) {
+        error = Format("%s is missing", key);
+        return false;
+    }
+    std::string ignored;
+    if (!ReadKey(document, key, value, ignored)) value.clear();
     return true;
 }
 
@@ -55,7 +70,7 @@ bool ReadIntKey(XmlDocument& document, const char* key, int32_t& value, std::str
     return true;
 }
 
-// A whole entry is one finite real, blanks around it allowed.
+// A plain number: the whole entry is one finite real, blanks around it allowed.
 bool ParseReal(const std::string& text, double& value) {
     const char* begin = text.c_str();
     char* end = nullptr;
@@ -104,20 +119,31 @@ bool ReadBlueprint(XmlDocument& document, MBFileContents& contents, std::string&
 
 }  // namespace
 
-bool ParseFilterWeights(const std::string& text, int32_t count, std::vector<double>& weights, std::string& error) {
+void ParseFilterWeights(const std::string& text, int32_t count, std::vector<double>& weights,
+                        std::vector<std::string>& warnings) {
     weights.assign(count > 0 ? size_t(count) : 0, 0.0);
+    warnings.clear();
     std::string rest = text;
+    bool repeating = false;
     for (int32_t n = 0; n < count; ++n) {
         // Without a further comma the rest stays as it is, so its value repeats.
         size_t comma = rest.find(',');
         std::string entry = comma == std::string::npos ? rest : rest.substr(0, comma);
         if (!ParseReal(entry, weights[n])) {
-            error = Format("MeshBody.Filter.Weights entry %d '%s' is not a number", n + 1, entry.c_str());
-            return false;
+            // The leading number as atof reads it, else 0; a number too large to hold (or NaN)
+            // is no weight either.
+            weights[n] = std::strtod(entry.c_str(), nullptr);
+            if (!std::isfinite(weights[n])) weights[n] = 0.0;
+            // A repeated last entry was reported when it was first read.
+            if (!repeating)
+                warnings.push_back(Format("MeshBody.Filter.Weights item %d '%s' is not a plain number, read as %s", n + 1,
+                                          entry.c_str(), FormatReal(weights[n]).c_str()));
         }
-        if (comma != std::string::npos) rest = rest.substr(comma + 1);
+        if (comma != std::string::npos)
+            rest = rest.substr(comma + 1);
+        else
+            repeating = true;
     }
-    return true;
 }
 
 bool CheckLatticeSize(double width, double height, double depth, const std::string& what, std::string& error) {
@@ -144,7 +170,7 @@ bool ReadMBFile(const std::string& fileName, MBFileContents& contents, std::stri
     std::string terminalSizeText;
     if (!ReadKey(document, "MeshBody.Mesh", contents.mesh, error) ||
         !ReadIntKey(document, "MeshBody.Filter.Width", contents.filterWidth, error) ||
-        !ReadKey(document, "MeshBody.Filter.Weights", contents.filterWeightsText, error) ||
+        !ReadKeyOrEmpty(document, "MeshBody.Filter.Weights", contents.filterWeightsText, error) ||
         !ReadKey(document, "MeshBody.TerminalSize", terminalSizeText, error))
         return false;
 
@@ -152,8 +178,7 @@ bool ReadMBFile(const std::string& fileName, MBFileContents& contents, std::stri
         error = Format("MeshBody.Filter.Width is %d, 1 to %d expected", contents.filterWidth, kMaxFilterWidth);
         return false;
     }
-    if (!ParseFilterWeights(contents.filterWeightsText, contents.filterWidth, contents.filterWeights, error))
-        return false;
+    ParseFilterWeights(contents.filterWeightsText, contents.filterWidth, contents.filterWeights, contents.warnings);
     contents.terminalSize = std::atof(terminalSizeText.c_str());
     if (!(contents.terminalSize > 0.0 && std::isfinite(contents.terminalSize))) {
         error = Format("MeshBody.TerminalSize '%s' is not a positive finite number", terminalSizeText.c_str());

@@ -60,11 +60,20 @@ bool MeshBody::LoadMBFile(Ogre::SceneManager* manager, const std::string& fileNa
     MBFileContents contents;
     std::string error;
     if (!ReadMBFile(fileName, contents, error)) return RefuseFile(fileName, error);
+    for (const std::string& warning : contents.warnings)
+        printf("TESTBED: Warning: test file '%s': %s\n", fileName.c_str(), warning.c_str());
+    fflush(stdout);
 
-    // Shadow copies let the renderer read the vertices and triangles back.
-    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(contents.mesh, "General",
-                                                                 Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
-                                                                 Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+    // Shadow copies let the renderer read the vertices and triangles back. A mesh the resource
+    // system cannot find or read is a fault of the body file, refused like any other.
+    Ogre::MeshPtr mesh;
+    try {
+        mesh = Ogre::MeshManager::getSingleton().load(contents.mesh, "General",
+                                                      Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+                                                      Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+    } catch (const Ogre::Exception& e) {
+        return RefuseFile(fileName, "MeshBody.Mesh '" + contents.mesh + "' cannot be loaded: " + e.getDescription());
+    }
     // A lattice too large to generate, or a blueprint of more terminals than the process may
     // still hold, is refused before anything is allocated or shown.
     if (contents.hasBlueprint) {
@@ -80,6 +89,7 @@ bool MeshBody::LoadMBFile(Ogre::SceneManager* manager, const std::string& fileNa
     terminalSize = contents.terminalSize;
     meshName = contents.mesh;
     filterWeightsText = contents.filterWeightsText;
+    filterWeightsRead = true;
     std::string name = "Object " + std::to_string(objectCounter) + ": " + contents.mesh;
     ++objectCounter;
     meshRenderer.Setup(sceneManager, name, mesh);
@@ -235,7 +245,7 @@ bool MeshBody::SaveMBFile(const std::string& fileName) {
     MBFileContents contents;
     contents.mesh = meshName;
     contents.filterWidth = body->filterWidth;
-    contents.filterWeightsText = filterWeightsText.empty() ? FormatFilterWeights(body->filterWeights) : filterWeightsText;
+    contents.filterWeightsText = filterWeightsRead ? filterWeightsText : FormatFilterWeights(body->filterWeights);
     contents.terminalSize = terminalSize;
     contents.hasBlueprint = true;
     contents.width = body->width;

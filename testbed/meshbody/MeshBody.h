@@ -78,6 +78,7 @@ public:
     // Kept for writing the file back: the mesh's name and the weights as the file spelled them.
     std::string meshName;
     std::string filterWeightsText;
+    bool filterWeightsRead = false;  // the text above came from a file, even when it is empty
 
 private:
     // Generation with the given inside test of a node (a point in mesh space).

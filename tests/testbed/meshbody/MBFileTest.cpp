@@ -28,58 +28,47 @@ std::vector<std::string> FilesStartingWith(const std::string& prefix) {
 
 }  // namespace
 
-TEST(MBFileWeights, ParsesTheFirstWidthEntriesAndRepeatsTheLast) {
+TEST(MBFileWeights, ReadsEachItemsLeadingNumberRepeatsTheLastAndNamesItemsThatAreNotPlain) {
     struct Case {
         const char* text;
         int32_t count;
         std::vector<double> weights;
+        std::vector<std::string> warnings;
+    };
+    const auto notPlain = [](int item, const char* text, const char* read) {
+        return "MeshBody.Filter.Weights item " + std::to_string(item) + " '" + text + "' is not a plain number, read as " +
+               read;
     };
     const Case cases[] = {
-        {"1,2,3,4", 4, {1, 2, 3, 4}},
-        {"1,0.5", 4, {1, 0.5, 0.5, 0.5}},    // fewer values than the width: the last repeats
-        {"2", 3, {2, 2, 2}},
-        {"1,2,3", 2, {1, 2}},                // extra values are not read
-        {" 0.25 ,\t-3e-1 ", 2, {0.25, -0.3}},  // blanks around an entry
-        {"anything at all", 0, {}},          // width 0 parses none
+        {"1,2,3,4", 4, {1, 2, 3, 4}, {}},
+        {"1,0.5", 4, {1, 0.5, 0.5, 0.5}, {}},    // fewer values than the width: the last repeats
+        {"2", 3, {2, 2, 2}, {}},
+        {"1,2,3", 2, {1, 2}, {}},                // extra values are not read
+        {" 0.25 ,\t-3e-1 ", 2, {0.25, -0.3}, {}},  // blanks around an entry
+        {"anything at all", 0, {}, {}},          // width 0 parses none
+        {"1,x", 1, {1}, {}},                     // items past the width are never looked at
+        // Not plain: the leading number, else 0, and one warning per item read (a repeated
+        // last item is named once).
+        {"", 2, {0, 0}, {notPlain(1, "", "0")}},
+        {"1,2,", 4, {1, 2, 0, 0}, {notPlain(3, "", "0")}},
+        {"1,,3", 3, {1, 0, 3}, {notPlain(2, "", "0")}},
+        {" 2.5e1, 7x", 2, {25, 7}, {notPlain(2, " 7x", "7")}},
+        {"1;2;3", 3, {1, 1, 1}, {notPlain(1, "1;2;3", "1")}},
+        {"1,heavy", 2, {1, 0}, {notPlain(2, "heavy", "0")}},
+        {"nan,1e999,-inf", 3, {0, 0, 0}, {notPlain(1, "nan", "0"), notPlain(2, "1e999", "0"), notPlain(3, "-inf", "0")}},
     };
     for (const Case& c : cases) {
         std::vector<double> weights{99};
-        std::string error;
-        EXPECT_TRUE(Testbed::ParseFilterWeights(c.text, c.count, weights, error)) << c.text << ": " << error;
+        std::vector<std::string> warnings{"stale"};
+        Testbed::ParseFilterWeights(c.text, c.count, weights, warnings);
         EXPECT_EQ(weights, c.weights) << c.text;
+        EXPECT_EQ(warnings, c.warnings) << c.text;
     }
 }
 
-TEST(MBFileWeights, AnEntryThatIsNotANumberIsNamed) {
-    struct Case {
-        const char* text;
-        int32_t count;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"1,x", 2, "MeshBody.Filter.Weights entry 2 'x' is not a number"},
-        {"", 1, "MeshBody.Filter.Weights entry 1 '' is not a number"},
-        {"1,,3", 3, "MeshBody.Filter.Weights entry 2 '' is not a number"},
-        {"1,2,", 3, "MeshBody.Filter.Weights entry 3 '' is not a number"},
-        {"2abc", 1, "MeshBody.Filter.Weights entry 1 '2abc' is not a number"},
-        {"nan", 1, "MeshBody.Filter.Weights entry 1 'nan' is not a number"},
-        {"1e999", 1, "MeshBody.Filter.Weights entry 1 '1e999' is not a number"},
-    };
-    for (const Case& c : cases) {
-        std::vector<double> weights;
-        std::string error;
-        EXPECT_FALSE(Testbed::ParseFilterWeights(c.text, c.count, weights, error)) << c.text;
-        EXPECT_EQ(error, c.error);
-    }
-    // Entries past the width are never looked at.
-    std::vector<double> weights;
-    std::string error;
-    EXPECT_TRUE(Testbed::ParseFilterWeights("1,x", 1, weights, error));
-}
-
-TEST(MBFileSize, TerminalSizesReadBackExactlyAndWholeOnesStayWhole) {
-    EXPECT_EQ(Testbed::FormatTerminalSize(5.0), "5");
-    EXPECT_EQ(Testbed::FormatTerminalSize(12.0), "12");
+TEST(MBFileSize, TerminalSizesReadBackExactlyInTheirShortestForm) {
+    const std::pair<double, const char*> texts[] = {{5.0, "5"}, {12.0, "12"}, {7.6, "7.6"}, {0.1, "0.1"}, {2.25, "2.25"}};
+    for (const auto& [size, text] : texts) EXPECT_EQ(Testbed::FormatTerminalSize(size), text);
     for (double size : {4.1, 0.1, 2.25, 1e-7, 123456.789})
         EXPECT_EQ(std::atof(Testbed::FormatTerminalSize(size).c_str()), size) << size;
 }
@@ -163,4 +152,35 @@ TEST(MBFileWrite, ContentsWithoutABlueprintReadBackWithoutOne) {
     ASSERT_TRUE(Testbed::ReadMBFile("bare.MB", reread, error)) << error;
     EXPECT_FALSE(reread.hasBlueprint);
     EXPECT_EQ(reread.terminalSize, 6.0);
+}
+
+// A file written by hand, with notes in it and weights in a loose form, loads and writes back
+// what the user wrote: the same weights text, and the same terminal size.
+TEST(MBFileWrite, AHandWrittenFileReadsAndWritesBackAsTheUserWroteIt) {
+    struct Case {
+        const char* weights;
+        size_t warnings;
+    };
+    const Case cases[] = {{"1,1", 0}, {"", 1}, {"1,2,", 1}, {"1,,3", 1}, {" 2.5e1, 7x", 1}, {"1;2;3", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weights);
+        std::ofstream("hand.MB") << "<MeshBody><!--Mesh--><Mesh>m.mesh</Mesh>"
+                                    "<Filter><Width>3</Width><Weights>" << c.weights << "</Weights></Filter>"
+                                    "<TerminalSize><!-- mm -->7.6</TerminalSize></MeshBody>";
+        Testbed::MBFileContents contents;
+        std::string error;
+        ASSERT_TRUE(Testbed::ReadMBFile("hand.MB", contents, error)) << error;
+        EXPECT_EQ(contents.mesh, "m.mesh");
+        EXPECT_EQ(contents.terminalSize, 7.6);
+        EXPECT_EQ(contents.filterWeights.size(), 3u);
+        EXPECT_EQ(contents.warnings.size(), c.warnings);
+
+        ASSERT_TRUE(Testbed::WriteMBFile("hand.MB", contents, error)) << error;
+        const std::string written = ReadWholeFile("hand.MB");
+        EXPECT_NE(written.find("<TerminalSize>7.6</TerminalSize>"), std::string::npos) << written;
+        Testbed::MBFileContents reread;
+        ASSERT_TRUE(Testbed::ReadMBFile("hand.MB", reread, error)) << error;
+        EXPECT_EQ(reread.filterWeightsText, contents.filterWeightsText);  // the parser drops leading blanks
+        EXPECT_EQ(reread.terminalSize, 7.6);
+    }
 }

@@ -66,11 +66,14 @@ protected:
 }  // namespace
 
 TEST_F(MeshBodyFile, AGeneratedBlueprintIsSavedAndTheNextLoadBuildsTheSameLattice) {
-    WriteWholeFile("roundtrip.MB", BodyFile(kBoxMesh, "2", "0.5, 0.25", "4.1"));
+    WriteWholeFile("roundtrip.MB", BodyFile(kBoxMesh, "2", "0.5, 0.25 g", "4.1"));
     std::string output;
     Testbed::MeshBody first;
     ASSERT_TRUE(Load(first, "roundtrip.MB", Physics::Vector3(100, 200, 300), true, output));
-    EXPECT_EQ(output, "TESTBED: Loading .MB file \"roundtrip.MB\"\n");
+    // A weight in a form other than a plain number is read as its leading number, with a warning.
+    EXPECT_EQ(output, "TESTBED: Loading .MB file \"roundtrip.MB\"\n"
+                      "TESTBED: Warning: test file 'roundtrip.MB': MeshBody.Filter.Weights item 2 ' 0.25 g' is not "
+                      "a plain number, read as 0.25\n");
     const Testbed::Body& a = *first.GetBody();
     // ceil(extent / 4.1) + 1 cells per axis.
     EXPECT_EQ(a.width, 9);
@@ -83,9 +86,9 @@ TEST_F(MeshBodyFile, AGeneratedBlueprintIsSavedAndTheNextLoadBuildsTheSameLattic
                      "    <Mesh>" + kBoxMesh + "</Mesh>\n"
                      "    <Filter>\n"
                      "        <Width>2</Width>\n"
-                     "        <Weights>0.5, 0.25</Weights>\n"
+                     "        <Weights>0.5, 0.25 g</Weights>\n"
                      "    </Filter>\n"
-                     "    <TerminalSize>4.0999999999999996</TerminalSize>\n"
+                     "    <TerminalSize>4.1</TerminalSize>\n"
                      "    <Blueprint>\n"
                      "        <Width>9</Width>\n"
                      "        <Height>6</Height>\n"
@@ -167,14 +170,16 @@ TEST_F(MeshBodyFile, AnUnusableFileIsReportedAndLeftAsItWas) {
              " of the bodies already loaded that is more than the limit of 250000 terminals in all"},
         {"no mesh", "<MeshBody><Filter><Width>1</Width><Weights>1</Weights></Filter><TerminalSize>5</TerminalSize></MeshBody>",
          "MeshBody.Mesh is missing"},
-        {"empty weights", BodyFile(kBoxMesh, "1", "", "5"), "MeshBody.Filter.Weights is missing"},
+        {"no weights", "<MeshBody><Mesh>m</Mesh><Filter><Width>1</Width></Filter><TerminalSize>5</TerminalSize></MeshBody>",
+         "MeshBody.Filter.Weights is missing"},
         {"no size", "<MeshBody><Mesh>m</Mesh><Filter><Width>1</Width><Weights>1</Weights></Filter></MeshBody>",
          "MeshBody.TerminalSize is missing"},
         {"other root", "<meshBody><mesh>m</mesh></meshBody>", "MeshBody.Mesh is missing"},
         {"width 0", BodyFile(kBoxMesh, "0", "1", "5"), "MeshBody.Filter.Width is 0, 1 to 11 expected"},
         {"width 12", BodyFile(kBoxMesh, "12", "1", "5"), "MeshBody.Filter.Width is 12, 1 to 11 expected"},
         {"width text", BodyFile(kBoxMesh, "wide", "1", "5"), "MeshBody.Filter.Width is 0, 1 to 11 expected"},
-        {"bad weight", BodyFile(kBoxMesh, "3", "1,heavy", "5"), "MeshBody.Filter.Weights entry 2 'heavy' is not a number"},
+        {"no mesh file", BodyFile("no such.mesh", "1", "1", "5"),
+         "MeshBody.Mesh 'no such.mesh' cannot be loaded: Cannot locate resource no such.mesh in resource group General."},
         {"size 0", BodyFile(kBoxMesh, "1", "1", "0"), "MeshBody.TerminalSize '0' is not a positive finite number"},
         {"size negative", BodyFile(kBoxMesh, "1", "1", "-5"), "MeshBody.TerminalSize '-5' is not a positive finite number"},
         {"size text", BodyFile(kBoxMesh, "1", "1", "big"), "MeshBody.TerminalSize 'big' is not a positive finite number"},
@@ -245,16 +250,6 @@ TEST_F(MeshBodyFile, AnUnusableFileIsReportedAndLeftAsItWas) {
     EXPECT_FALSE(Load(folder, "folder.MB", Physics::Vector3(0, 0, 0), true, output));
     EXPECT_EQ(output, "TESTBED: Loading .MB file \"folder.MB\"\nTESTBED: Could not load test file 'folder.MB'. "
                       "Error=''folder.MB' is a folder, not an XML file'. Exiting.\n");
-}
-
-TEST_F(MeshBodyFile, AMissingMeshRaisesTheRenderersExceptionAndWritesNothing) {
-    const std::string text = BodyFile("no such.mesh", "1", "1", "5");
-    WriteWholeFile("nomesh.MB", text);
-    Testbed::MeshBody meshBody;
-    testing::internal::CaptureStdout();
-    EXPECT_THROW(meshBody.LoadMBFile(TestSceneManager(), "nomesh.MB", Physics::Vector3(0, 0, 0), true), Ogre::Exception);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(ReadWholeFile("nomesh.MB"), text);
 }
 
 TEST_F(MeshBodyFile, GenerationFillsTheCellsInsideTheMeshAndNothingBetweenItsParts) {
