@@ -40,14 +40,11 @@ void WriteBoxIndices(Ogre::HardwareIndexBufferSharedPtr buffer, int terminalCoun
 }
 
 QuickRenderer::QuickRenderer()
-    : entity(nullptr), sceneNode(nullptr), spacing(nullptr), terminalCount(0), vertexArray(nullptr), vertexCount(0)
+    : entity(nullptr), sceneNode(nullptr), spacing(nullptr), terminalCount(0), vertexCount(0)
 {
 }
 
-QuickRenderer::~QuickRenderer()
-{
-    delete[] vertexArray;
-}
+QuickRenderer::~QuickRenderer() = default;
 
 void QuickRenderer::Setup(Ogre::SceneManager* sceneManager, Physics::Body* body, std::string objectName)
 {
@@ -62,7 +59,7 @@ void QuickRenderer::Setup(Ogre::SceneManager* sceneManager, const LatticeView& l
     terminalCount = static_cast<int>(terminals.size());
 
     vertexCount = CornersPerBox * terminalCount;
-    vertexArray = new float[static_cast<size_t>(FloatsPerCorner) * vertexCount]();
+    vertexArray.assign(static_cast<size_t>(FloatsPerCorner) * vertexCount, 0.0f);
 
     mesh = Ogre::MeshManager::getSingleton().createManual(name + " QuickRenderer mesh", "General");
     Ogre::SubMesh* sub = mesh->createSubMesh();
@@ -78,7 +75,7 @@ void QuickRenderer::Setup(Ogre::SceneManager* sceneManager, const LatticeView& l
     {
         Ogre::HardwareVertexBufferSharedPtr vertexBuffer = buffers.createVertexBuffer(
             FloatsPerCorner * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_DYNAMIC_WRITE_ONLY_DISCARDABLE, false);
-        vertexBuffer->writeData(0, vertexBuffer->getSizeInBytes(), vertexArray, true);
+        vertexBuffer->writeData(0, vertexBuffer->getSizeInBytes(), vertexArray.data(), true);
         mesh->sharedVertexData->vertexBufferBinding->setBinding(0, vertexBuffer);
 
         // 16-bit indices reach 8192 boxes; larger bodies switch to 32-bit ones.
@@ -109,7 +106,7 @@ void QuickRenderer::Setup(Ogre::SceneManager* sceneManager, const LatticeView& l
 void QuickRenderer::Render()
 {
     const Physics::Vector3 half = *spacing * 0.5;
-    float* out = vertexArray;
+    float* out = vertexArray.data();
     for (const LatticeTerminalView& terminal : terminals)
     {
         const Physics::Matrix3& rotation = *terminal.rotation;
@@ -122,5 +119,5 @@ void QuickRenderer::Render()
             *out++ = float(normal.x), *out++ = float(normal.y), *out++ = float(normal.z);
         }
     }
-    UploadVertices(mesh->sharedVertexData, vertexArray, FloatsPerCorner, uploadStaging);
+    UploadVertices(mesh->sharedVertexData, vertexArray.data(), FloatsPerCorner, uploadStaging);
 }

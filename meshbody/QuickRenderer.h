@@ -42,7 +42,7 @@ public:
     std::vector<LatticeTerminalView> terminals;
     const Physics::Vector3* spacing;
     int terminalCount;
-    float* vertexArray;
+    std::vector<float> vertexArray;  // FloatsPerCorner per corner of every box, sized by Setup
     int vertexCount;
 
 private:
