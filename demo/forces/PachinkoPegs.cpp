@@ -45,18 +45,12 @@ void PachinkoPegs::Apply(Physics::Body* body)
     if (ForceGeometry::CountBelow(*body, bottom) > 0)
         ForceGeometry::LiftBody(*body, mLayout.height + 100.0);
 
-    const double r = 0.5 * body->terminalSpacing.x + ForceGeometry::kObstacleRadius;
     for (Physics::Terminal* t : body->terminalList)
     {
         t->displacement += ForceGeometry::WallCorrection(mLayout, t->position);
-        const double x = t->position.x, y = t->position.y;
-        if (!mLayout.InContactZone(y))
+        Physics::Vector3 push;
+        if (!ForceGeometry::ObstaclePush(mLayout, t->position, body->terminalSpacing.x, &push))
             continue;
-        const ForceGeometry::NearestObstacle peg = ForceGeometry::FindNearestObstacle(mLayout, x, y);
-        double cx = 0.0, cy = 0.0;
-        if (!ForceGeometry::ObstacleCorrection(peg.x, peg.y, x, y, r, &cx, &cy))
-            continue;
-        const double weight = std::pow(static_cast<double>(t->regionCount), kRegionCountExponent);
-        t->displacement += Physics::Vector3(cx, cy, 0.0) * weight;
+        t->displacement += push * std::pow(static_cast<double>(t->regionCount), kRegionCountExponent);
     }
 }

@@ -87,22 +87,14 @@ void PachinkoSlicers::Apply(Physics::Body* body)
 
 void PachinkoSlicers::ApplyContacts(Physics::Body& body) const
 {
-    const double r = 0.5 * body.terminalSpacing.x + ForceGeometry::kObstacleRadius;
     for (Physics::Terminal* t : body.terminalList)
     {
         t->displacement += ForceGeometry::WallCorrection(mLayout, t->position);
-        const double x = t->position.x, y = t->position.y;
-        if (!mLayout.InContactZone(y))
+        Physics::Vector3 push;
+        if (!ForceGeometry::ObstaclePush(mLayout, t->position, body.terminalSpacing.x, &push))
             continue;
-        const ForceGeometry::NearestObstacle blade =
-            ForceGeometry::FindNearestObstacle(mLayout, x, y);
-        if (!blade.onBoard)
-            continue;
-        double cx = 0.0, cy = 0.0;
-        if (!ForceGeometry::ObstacleCorrection(blade.x, blade.y, x, y, r, &cx, &cy))
-            continue;
-        const Physics::Vector3 p = Physics::Vector3(cx, cy, 0.0) *
-                                   std::pow(static_cast<double>(t->regionCount), kRegionCountExponent);
+        const Physics::Vector3 p =
+            push * std::pow(static_cast<double>(t->regionCount), kRegionCountExponent);
         t->displacement += p;
         // The blade slices through the lattice: the struck terminal takes its neighbours along.
         for (Physics::Terminal* n : t->neighbor)

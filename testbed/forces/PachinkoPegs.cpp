@@ -20,20 +20,12 @@ void PachinkoPegs::Apply(Body& body) {
     if (ForceGeometry::CountBelow(body, mLayout.BottomLine()) > 0)
         ForceGeometry::LiftBody(body, mLayout.height + 100.0);
 
-    const double r = 0.5 * body.terminalSpacing.x + ForceGeometry::kObstacleRadius;
     for (Terminal* t : body.terminalList) {
         t->displacement += ForceGeometry::WallCorrection(mLayout, t->position);
-        const double x = t->position.x, y = t->position.y;
-        if (!mLayout.InContactZone(y)) continue;
-        // Beyond the side walls the board's arithmetic still names a peg position; no peg
-        // stands there, and a terminal pushed back by the wall must not also bounce off it.
-        const ForceGeometry::NearestObstacle peg = ForceGeometry::FindNearestObstacle(mLayout, x, y);
-        if (!peg.onBoard) continue;
-        double cx = 0.0, cy = 0.0;
-        if (!ForceGeometry::ObstacleCorrection(peg.x, peg.y, x, y, r, &cx, &cy)) continue;
-        const Vector3 c(cx, cy, 0.0);
+        Vector3 c;
+        if (!ForceGeometry::ObstaclePush(mLayout, t->position, body.terminalSpacing.x, &c)) continue;
         t->displacement += c * kTerminalShare;
-        if (cx == 0.0 && cy == 0.0) continue;
+        if (c.x == 0.0 && c.y == 0.0) continue;
         // Spreading the push over the region moves the neighbourhood with the struck terminal,
         // so a single terminal is not torn out of shape against the peg.
         const Region* region = t->region;

@@ -1,8 +1,8 @@
 #pragma once
-// The testbed's peg board: the same staggered pegs and walls as the demo's, but a struck
-// terminal takes its whole region along, and only pegs that stand on the board are struck.
+// The testbed's peg board: the same staggered pegs, walls and contacts as the demo's, but a
+// struck terminal takes its whole region along instead of being pushed by its region count.
 
-#include "demo/forces/ForceGeometry.h"
+#include "pachinko/BoardGeometry.h"
 #include "testbed/engine/EnvironmentForce.h"
 
 namespace Ogre {

@@ -182,3 +182,48 @@ TEST(PachinkoPegs, BodyExactlyOnTheBottomLineIsNotLifted)
     pegs.Apply(body.get());
     EXPECT_EQ(body->terminals[0].position.y, pegs.Layout().BottomLine());
 }
+
+TEST(PachinkoPegs, BeyondTheSideWallsOnlyTheWallActsButEdgePegsStillPush)
+{
+    // Width 1000: side walls at +-562.5, even rows hold pegs from -562.5 to 562.5, odd rows from
+    // -500 to 500. Right of the right-hand wall the board's arithmetic names peg positions at 625
+    // (odd rows) and 687.5 (even rows) where nothing stands; the real pegs at the edges must go on
+    // pushing as they did. One loose terminal per case, region count 1.
+    PachinkoPegs pegs;
+    pegs.SetBoard(1000, 300, 40);
+    const std::vector<Vector3> centres = ForceGeometry::ObstacleCentres(pegs.Layout());
+    const double row0 = centres[0].y, row1 = centres[10].y, row2 = centres[19].y;
+    struct Case
+    {
+        const char* what;
+        Vector3 at;
+        double spacing;   // contact distance: half of it plus the peg radius 7
+        Vector3 displacement;
+    };
+    const Case cases[] = {
+        {"on the missing peg of an odd row", Vector3(625, row1, 0), 10, Vector3(-62.5, 0, 0)},
+        {"beside the missing peg of an odd row", Vector3(620, row1 + 5, 0), 10, Vector3(-57.5, 0, 0)},
+        {"on the missing peg of an even row", Vector3(687.5, row0, 0), 10, Vector3(-125, 0, 0)},
+        {"beside the missing peg of an even row", Vector3(680, row2 - 6, 0), 10, Vector3(-117.5, 0, 0)},
+        // A wide lattice reaches the missing pegs from just outside the wall.
+        {"just outside the wall, odd row", Vector3(570, row1, 0), 100, Vector3(-7.5, 0, 0)},
+        {"just outside the wall, even row", Vector3(635, row2, 0), 100, Vector3(-72.5, 0, 0)},
+        {"just outside the left wall", Vector3(-570, row1, 0), 100, Vector3(7.5, 0, 0)},
+        // The edge pegs of even rows stand on the walls: 2.5 from the centre, out to 12.
+        {"outside the wall on the right edge peg", Vector3(565, row0, 0), 10, Vector3(9.5 - 2.5, 0, 0)},
+        {"inside the wall on the left edge peg", Vector3(-560, row2, 0), 10, Vector3(9.5, 0, 0)},
+        // 10 from the last peg of an odd row along (0.6, 0.8), out to 12.
+        {"beside the last peg of an odd row", Vector3(506, row1 + 8, 0), 10, Vector3(1.2, 1.6, 0)},
+        {"between the last pegs of two rows", Vector3(531.25, row1, 0), 10, Vector3(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto body = force_test::MakeLooseTerminals({c.at}, c.spacing);
+        pegs.Apply(body.get());
+        const Vector3 d = body->terminals[0].displacement;
+        EXPECT_NEAR(d.x, c.displacement.x, 1e-9);
+        EXPECT_NEAR(d.y, c.displacement.y, 1e-9);
+        EXPECT_EQ(d.z, 0.0);
+    }
+}
