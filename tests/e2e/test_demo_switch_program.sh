@@ -58,7 +58,7 @@ e2e_wait_window
 e2e_focus
 fail_to_start "No such file or directory"
 # A file that is there but may not be executed gives its own reason.
-printf '#!/bin/sh\ntouch StrollDemo_started.txt\n' >"$E2E_DIR/StrollDemo"
+printf '#!/bin/sh\ntouch unexecutable_ran.txt\n' >"$E2E_DIR/StrollDemo"
 chmod 644 "$E2E_DIR/StrollDemo"
 fail_to_start "Permission denied"
 # Still running: a key that needs the loop is acted on.
@@ -68,5 +68,5 @@ e2e_quit
 e2e_assert_lines_in_order "Start time" "Could not start ./StrollDemo: No such file or directory" \
     "Could not start ./StrollDemo: Permission denied" "End time" "Elapsed"
 [ "$(e2e_count_lines "Could not start")" -eq 2 ] || e2e_fail "expected one line per F3 press"
-[ ! -e "$E2E_DIR/StrollDemo_started.txt" ] || e2e_fail "the unexecutable StrollDemo ran"
+[ ! -e "$E2E_DIR/unexecutable_ran.txt" ] || e2e_fail "the unexecutable StrollDemo ran"
 e2e_pass
