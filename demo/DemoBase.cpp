@@ -8,6 +8,7 @@
 #include "frame/FramePhaseTimer.h"
 #include "frame/ControlsPanel.h"
 #include "frame/ProgramStartup.h"
+#include "frame/ScreenshotName.h"
 #include "input/DemoFrameListener.h"
 #include "scene/CDotScene.h"
 
@@ -161,11 +162,8 @@ bool DemoBase::StepDue() const
 
 void DemoBase::WriteScreenshot()
 {
-    // Counted even without a window, so that the numbers follow the presses.
-    char name[64];
-    std::snprintf(name, sizeof name, "screenshot_%d.png", ++mScreenshots);
     if (mWindow)
-        mWindow->writeContentsToFile(name);
+        mWindow->writeContentsToFile(FreeScreenshotName());
 }
 
 void DemoBase::UpdateFlyMovement(double seconds)
@@ -239,9 +237,9 @@ bool DemoBase::ProcessFrame()
     return true;
 }
 
-void DemoBase::SwitchToProgram(const std::string& path)
+bool DemoBase::SwitchToProgram(const std::string& path)
 {
-    Platform::StartProgram(path);
+    return Platform::StartProgramOrSayWhy(path);
 }
 
 MeshBody* DemoBase::CreateMeshBody(const std::string& name, const std::string& mbFile, Ogre::Vector3 position,

@@ -46,8 +46,9 @@ public:
     void CreateScene() override;
     void ChooseSceneManager() override;
 
-    // Starts another program and does not wait for it; a failure to start is ignored.
-    void SwitchToProgram(const std::string& path);
+    // Starts another program and does not wait for it. Returns whether it started; when it did
+    // not, a line has said why.
+    bool SwitchToProgram(const std::string& path);
     // Creates, loads and registers one mesh body; orientation and scale do not matter. The name
     // and the position are kept for the drop key.
     MeshBody* CreateMeshBody(const std::string& name, const std::string& mbFile, Ogre::Vector3 position,
@@ -86,7 +87,8 @@ protected:
     bool HandleKeys();
     // Whether this turn steps the world: running, or a single step asked for while paused.
     bool StepDue() const;
-    // Writes the window's contents to the next "screenshot_N.png", counting from 1.
+    // Writes the window's contents to the first "screenshot_N.png" of the working folder that does
+    // not exist yet.
     void WriteScreenshot();
 
     InputHandler mInputHandler;
@@ -109,5 +111,4 @@ private:
     };
     std::vector<Placement> mPlacements;
     bool mPaused = false;
-    int mScreenshots = 0;
 };

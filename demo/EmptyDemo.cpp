@@ -22,16 +22,11 @@ void EmptyDemo::Update()
 
 bool EmptyDemo::ProcessFrame()
 {
-    if (mInputHandler.mKeyPressed[kF1])
-    {
-        SwitchToProgram("./MoofallDemo");
+    // The demo hands over only to a program that really started; otherwise it runs on.
+    if (mInputHandler.mKeyPressed[kF1] && SwitchToProgram("./MoofallDemo"))
         return false;
-    }
-    if (mInputHandler.mKeyPressed[kF3])
-    {
-        SwitchToProgram("./StrollDemo");
+    if (mInputHandler.mKeyPressed[kF3] && SwitchToProgram("./StrollDemo"))
         return false;
-    }
     return DemoBase::ProcessFrame();
 }
 

@@ -11,7 +11,9 @@ class EmptyDemo : public DemoBase
 public:
     ~EmptyDemo() override;
     void Update() override;
-    // F1 starts "./MoofallDemo", else F3 "./StrollDemo"; either ends this program's loop.
+    // F1 starts "./MoofallDemo", else F3 "./StrollDemo"; either ends this program's loop once the
+    // program has started. One that cannot be started is named with the reason, and the demo
+    // runs on.
     bool ProcessFrame() override;
     // The frame's scene, the instructions overlay, the scene file, then every body set to collide.
     void CreateScene() override;

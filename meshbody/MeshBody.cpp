@@ -12,7 +12,9 @@
 #include "XmlQuery.h"
 
 #include "Body.h"
+#include "Region.h"
 
+#include <OgreMatrix3.h>
 #include <OgreMeshManager.h>
 #include <OgreSceneNode.h>
 
@@ -169,6 +171,24 @@ void MeshBody::Reload(Physics::Vector3 at, Ogre::Quaternion orientation)
                 body->LinkTerminal(terminal);
             }
 
+    // The skin, the boxes and the welding of seams are drawn from the regions, which only a step
+    // fits again: left as they were, they would hold the old pose, every piece of a cut body
+    // apart, while the relinked seams pulled corners from one piece to another across the view.
+    // The body now lies at rest, turned and moved as a whole, so every region is that same
+    // rigid motion.
+    Ogre::Matrix3 turn;
+    orientation.ToRotationMatrix(turn);
+    Physics::Matrix3 rotation;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            rotation(row, column) = turn[row][column];
+    for (Physics::Region& region : body->regions)
+    {
+        region.rotation = rotation;
+        region.translation = placement;
+    }
+
     for (SkinVertex& vertex : renderer->skin.vertices)
         std::fill(vertex.colour, vertex.colour + 4, 1.0f);
+    rendered = false;
 }

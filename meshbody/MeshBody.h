@@ -45,7 +45,8 @@ public:
     // Shows the renderer of the mode and hides the others; unknown modes change nothing visible.
     void SetRenderingMode(RenderingMode mode);
     // Puts every terminal back at rest, placed at position and turned by orientation about the
-    // lattice's first cell, heals every fracture and clears the tear tint.
+    // lattice's first cell, heals every fracture, clears the tear tint and sets every region to
+    // that placement, so the next Render draws the body there without a step in between.
     void Reload(Physics::Vector3 position, Ogre::Quaternion orientation);
 
     // Blueprint sources; each replaces body with a newly built one. GenerateBlueprint tries each

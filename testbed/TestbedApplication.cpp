@@ -103,9 +103,9 @@ bool TestbedApplication::ProcessFrame()
     return true;
 }
 
-void TestbedApplication::SwitchToProgram(const std::string& path)
+bool TestbedApplication::SwitchToProgram(const std::string& path)
 {
-    Platform::StartProgram(path);
+    return Platform::StartProgramOrSayWhy(path);
 }
 
 }  // namespace Testbed

@@ -50,8 +50,9 @@ public:
     // Next of "None", "Texture Shadows (Additive)", "Texture Shadows (Modulative)"; a texture
     // technique turns the main light into a spotlight on the board.
     void ChangeShadowTechnique();
-    // Starts another program and does not wait for it; a failure to start is ignored.
-    void SwitchToProgram(const std::string& path);
+    // Starts another program and does not wait for it. Returns whether it started; when it did
+    // not, a line has said why.
+    bool SwitchToProgram(const std::string& path);
 
     InputHandler& GetInputHandler() { return mInputHandler; }
     TestbedScene& GetScene() { return *mScene; }

@@ -15,16 +15,13 @@ TestbedFrameListener::TestbedFrameListener(Ogre::RenderWindow* window, Ogre::Cam
 
 bool TestbedFrameListener::frameStarted(const Ogre::FrameEvent& evt)
 {
-    if (mInputHandler && mInputHandler->mKeyPressed[kKeyF2])
-    {
-        mApplication->SwitchToProgram(TestbedApplication::kDemoProgram);
+    // The testbed hands over only to a program that really started; otherwise it runs on.
+    if (mInputHandler && mInputHandler->mKeyPressed[kKeyF2] &&
+        mApplication->SwitchToProgram(TestbedApplication::kDemoProgram))
         return false;
-    }
-    if (mInputHandler && mInputHandler->mKeyPressed[kKeyF3])
-    {
-        mApplication->SwitchToProgram(TestbedApplication::kStrollProgram);
+    if (mInputHandler && mInputHandler->mKeyPressed[kKeyF3] &&
+        mApplication->SwitchToProgram(TestbedApplication::kStrollProgram))
         return false;
-    }
     return MouseQueryFrameListener::frameStarted(evt);
 }
 

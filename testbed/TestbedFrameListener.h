@@ -1,6 +1,7 @@
 #pragma once
-// The testbed's frame listener: F2 and F3 hand over to a sibling program; otherwise the base
-// listener's frame start (Escape and F10 end, Print Screen writes a screenshot).
+// The testbed's frame listener: F2 and F3 hand over to a sibling program when it can be started
+// (else a line says why and the testbed runs on); otherwise the base listener's frame start
+// (Escape and F10 end, Print Screen writes a screenshot).
 
 #include "demo/input/MouseQueryFrameListener.h"
 

@@ -29,6 +29,29 @@ const Physics::Vector3 kGravity(0.0, -0.1, 0.0);
 
 TestbedScene::TestbedScene() = default;
 
+TestbedScene::~TestbedScene() = default;
+
+const std::vector<Control>& TestbedScene::Controls()
+{
+    static const std::vector<Control> controls = {
+        {"Esc, F10", "quit", ""},
+        {"Space, P", "pause / resume", ""},
+        {"Q", "one step (paused)", ""},
+        {"F", "next rendering mode", ""},
+        {"V", "next shadow technique", ""},
+        {"H", "hide this panel", ""},
+        {"Print Screen", "screenshot", ""},
+        {"F2", "switch to GhoulfallDemo", "./GhoulfallDemo"},
+        {"F3", "switch to StrollDemo", "./StrollDemo"},
+        {"Left mouse", "push with the mouse ray", ""},
+        {"Right mouse", "grab and drag", ""},
+        {"Middle drag", "turn the camera", ""},
+        {"m", "buffered mouse input on / off", ""},
+        {"k", "buffered keys on / off", ""},
+    };
+    return controls;
+}
+
 bool TestbedScene::Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* camera, InputHandler* inputHandler)
 {
     mSceneMgr = sceneManager;
@@ -58,8 +81,9 @@ bool TestbedScene::Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* ca
     mWorld.AddEnvironmentForce(mGravity.get());
 
     if (Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr())
-        if ((mInstructionsOverlay = overlays->getByName("moofallMiniInstructionsOverlay")))
-            mInstructionsOverlay->show();
+        if (Ogre::Overlay* instructions = overlays->getByName("moofallMiniInstructionsOverlay"))
+            mControlsPanel = std::make_unique<ControlsPanel>(instructions, "moofallInstructions/Panel",
+                                                             ListedControls(Controls()));
 
     SetRenderingMode(0);
     return true;
@@ -77,6 +101,8 @@ void TestbedScene::Update()
         mPaused = !mPaused;
     if (pressed[kKeyF])
         SetRenderingMode((mRenderingMode + 1) % 3);
+    if (pressed[kKeyH] && mControlsPanel)
+        mControlsPanel->Toggle();
     mDrag.Update();
     FramePhaseTimer meshBodies(mFrameCost, FramePhase::MeshBodies);
     for (int i = 0; i < mMeshBodyCount; ++i)

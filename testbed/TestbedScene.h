@@ -2,6 +2,7 @@
 // The testbed's pachinko scene, built in code: twenty-five soft cows from one body file fall
 // through a hexagonal field of pegs under gravity; the mouse pushes them and drags terminals.
 
+#include "demo/frame/ControlsPanel.h"
 #include "testbed/engine/World.h"
 #include "testbed/forces/DragForce.h"
 #include "testbed/forces/GravityForce.h"
@@ -10,11 +11,11 @@
 #include "testbed/meshbody/MeshBody.h"
 
 #include <memory>
+#include <vector>
 
 namespace Ogre
 {
 class Camera;
-class Overlay;
 class SceneManager;
 }
 class FrameCost;
@@ -33,18 +34,20 @@ public:
     static constexpr int kKeyQ = 16;
     static constexpr int kKeyP = 25;
     static constexpr int kKeyF = 33;
+    static constexpr int kKeyH = 35;
     static constexpr int kKeySpace = 57;
 
     TestbedScene();
+    ~TestbedScene();
     TestbedScene(const TestbedScene&) = delete;
     TestbedScene& operator=(const TestbedScene&) = delete;
 
-    // Loads the bodies, sets up the pegs and the mouse tools and shows the instructions. False
+    // Loads the bodies, sets up the pegs and the mouse tools and shows the controls panel. False
     // when the body file could not be used (its loader has said why); nothing is simulated then.
     bool Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* camera, InputHandler* inputHandler);
 
     // Once per loop pass, before rendering: one step unless paused (Q steps once while paused),
-    // the pause and rendering-mode keys, the drag tool, and every body marked for a redraw.
+    // the pause, rendering-mode and panel keys, the drag tool, and every body marked for a redraw.
     void Update();
 
     // Draws every mesh body in the current rendering mode.
@@ -59,6 +62,9 @@ public:
     const MeshBody& GetMeshBody(int index) const { return mMeshBodies[index]; }
     World& GetWorld() { return mWorld; }
 
+    // Every control of the program, as the controls panel lists them.
+    static const std::vector<Control>& Controls();
+
 private:
     void SetRenderingMode(int mode);
 
@@ -71,7 +77,8 @@ private:
     PachinkoPegs mPegs;
     PushRay mPush;
     std::unique_ptr<GravityForce> mGravity;
-    Ogre::Overlay* mInstructionsOverlay = nullptr;
+    // The controls panel H shows and hides; none without the overlay.
+    std::unique_ptr<ControlsPanel> mControlsPanel;
     bool mPaused = false;
     int mRenderingMode = 0;
     MeshBody mMeshBodies[kMeshBodyCapacity];

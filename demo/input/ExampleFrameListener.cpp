@@ -1,6 +1,7 @@
 #include "input/ExampleFrameListener.h"
 
 #include "frame/FrameCost.h"
+#include "frame/ScreenshotName.h"
 
 #include "EventProcessor.h"
 #include "InputReader.h"
@@ -12,7 +13,6 @@
 #include <OgreRenderWindow.h>
 #include <OgreStringConverter.h>
 
-#include <cstdio>
 
 namespace
 {
@@ -104,9 +104,7 @@ bool ExampleFrameListener::processUnbufferedKeyInput(const Ogre::FrameEvent& /*e
         return false;
     if (mInputReader->IsKeyDown(kSysRq) && mTimeUntilNextToggle <= 0.0f)
     {
-        char name[64];
-        std::snprintf(name, sizeof name, "screenshot_%d.png", ++mNumScreenShots);
-        mWindow->writeContentsToFile(name);
+        mWindow->writeContentsToFile(FreeScreenshotName());
         mTimeUntilNextToggle = 0.5f;
     }
     return true;

@@ -33,8 +33,8 @@ public:
     bool frameStarted(const Ogre::FrameEvent& evt) override;
     bool frameEnded(const Ogre::FrameEvent& evt) override;
     ~ExampleFrameListener() override;
-    // False ends rendering: Escape or F10 held. Print Screen writes a screenshot, at most one per
-    // half second.
+    // False ends rendering: Escape or F10 held. Print Screen writes a screenshot under the first
+    // free name of the working folder, at most one per half second.
     virtual bool processUnbufferedKeyInput(const Ogre::FrameEvent& evt);
 
     void keyClicked(const Platform::KeyEvent& e) override;
@@ -70,7 +70,6 @@ protected:
     Ogre::Radian mRotX{0.0f};
     Ogre::Radian mRotY{0.0f};
     Ogre::Vector3 mTranslateVector = Ogre::Vector3::ZERO;
-    int mNumScreenShots = 0;
     const FrameCost* mFrameCost = nullptr;
     long mFrameCostShown = 0;  // the publication the display shows
 };

@@ -209,6 +209,27 @@ TEST_F(EmptyDemoSwitchTest, F3StartsStrollDemoAndOtherFramesGoOn)
     EXPECT_EQ(Ran(1), "StrollDemo ");
 }
 
+TEST_F(EmptyDemoSwitchTest, ASiblingThatCannotStartIsNamedWithTheReasonAndTheDemoRunsOn)
+{
+    ASSERT_EQ(unlink("StrollDemo"), 0);
+    ASSERT_EQ(chmod("MoofallDemo", 0644), 0);
+    FakeInputReader reader;
+    EmptyDemo demo;
+    demo.GetInputHandler()->mInputReader = &reader;
+    testing::internal::CaptureStdout();
+    for (int key : {kF3, kF1})
+    {
+        reader.keys = {key};
+        demo.GetInputHandler()->Update();
+        EXPECT_TRUE(demo.ProcessFrame()) << "key " << key;
+        reader.keys = {};
+        demo.GetInputHandler()->Update();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not start ./StrollDemo: No such file or directory\n"
+                                                      "Could not start ./MoofallDemo: Permission denied\n");
+    EXPECT_EQ(Ran(0), "");
+}
+
 TEST_F(EmptyDemoSwitchTest, ThePanelListsASiblingProgramOnlyWhenItSitsInTheWorkingFolder)
 {
     auto listed = [] {

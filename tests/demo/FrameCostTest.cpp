@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace
@@ -186,20 +184,41 @@ TEST(FrameCost, FormatsTheFiguresForTheDisplayAndTheLog)
     EXPECT_STREQ(small, "physics 1.8");
 }
 
+namespace
+{
+// A clock the test moves by hand; counts how often it is read.
+std::int64_t handClockNow = 0;
+int handClockReads = 0;
+std::int64_t HandClock()
+{
+    ++handClockReads;
+    return handClockNow;
+}
+} // namespace
+
 TEST(FramePhaseTimer, AddsTheTimeItLivedToItsPhaseOnly)
 {
     FrameCost cost;
     cost.Start(0);
+    handClockNow = 5 * kSecond;
+    handClockReads = 0;
     {
-        FramePhaseTimer timer(&cost, FramePhase::MeshBodies);
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        FramePhaseTimer timer(&cost, FramePhase::MeshBodies, HandClock);
+        handClockNow += 3 * kMs;
     }
     {
-        // Without a cost nothing is measured, and nothing breaks.
-        FramePhaseTimer timer(nullptr, FramePhase::Physics);
+        FramePhaseTimer timer(&cost, FramePhase::MeshBodies, HandClock);
+        handClockNow += kMs / 2;
     }
+    EXPECT_EQ(handClockReads, 4);
+    {
+        // Without a cost nothing is measured, the clock is not even read, and nothing breaks.
+        FramePhaseTimer timer(nullptr, FramePhase::Physics, HandClock);
+        handClockNow += 7 * kMs;
+    }
+    EXPECT_EQ(handClockReads, 4);
     ASSERT_TRUE(cost.EndFrame(kSecond));
-    EXPECT_GE(cost.Figures().Milliseconds(FramePhase::MeshBodies), 3.0);
+    EXPECT_DOUBLE_EQ(cost.Figures().Milliseconds(FramePhase::MeshBodies), 3.5);
     EXPECT_EQ(cost.Figures().Milliseconds(FramePhase::Physics), 0.0);
     EXPECT_EQ(cost.Figures().Milliseconds(FramePhase::Rendering), 0.0);
 }

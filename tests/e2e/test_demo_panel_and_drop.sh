@@ -69,13 +69,19 @@ drop_report() {
             print name "|" b[1] "|" a[1] }' "$E2E_OUT"
 }
 
-# Press R until a drop finds a creature below the middle of the board (y = 0): the creatures
-# have fallen well in.
+# Press R once a creature shows in the lower half of the board, until a drop finds one below its
+# middle (y = 0): the creatures have fallen well in. The band of window pixels lies below y = 0
+# for anything near the board's plane; at the start, in shown.png, the creatures were all above
+# it, so a picture that differs there shows one that came down.
+lower=(100 330 600 100)
+came_down() {
+    lower_change="$(e2e_patch_change shown.png now.png "${lower[@]}")"
+    e2e_greater "$lower_change" 0.005
+}
 presses=0 fallen=""
 end=$((SECONDS + 170))
 while [ -z "$fallen" ] && [ "$SECONDS" -lt "$end" ]; do
-    # Each drop starts them from the top again, so each wait is longer than the last.
-    sleep $((5 * (presses + 1)))
+    e2e_wait_picture $((end - SECONDS)) 'no creature came down into the lower board (change $lower_change)' came_down
     e2e_key r
     presses=$((presses + 1))
     e2e_wait_count "Dropped " "$presses" 30

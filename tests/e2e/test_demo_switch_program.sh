@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # F1 starts ./MoofallDemo from the run folder, in the run folder, and ends the demo normally.
-# F3 starts ./StrollDemo and nothing else; when StrollDemo is not installed the demo still ends
-# normally.
+# F3 starts ./StrollDemo and nothing else. When StrollDemo is not there, or cannot be executed,
+# F3 prints one line saying so and why, and the demo runs on until it is ended.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
@@ -41,6 +41,32 @@ e2e_wait_file StrollDemo_started.txt 10
 e2e_assert_line "args=0" "$E2E_DIR/StrollDemo_started.txt"
 [ ! -e "$E2E_DIR/MoofallDemo_started.txt" ] || e2e_fail "F3 started MoofallDemo"
 
+# fail_to_start REASON: F3 names StrollDemo and REASON in one line and the demo goes on: it still
+# answers the keys, and ends normally on Escape.
+fail_to_start() {
+    local before
+    before="$(e2e_count_lines "Could not start")"
+    e2e_key F3
+    e2e_wait_count "Could not start" $((before + 1)) 60
+    e2e_assert_line "Could not start ./StrollDemo: $1"
+    e2e_running || e2e_fail "the demo ended although StrollDemo was not started"
+}
 rm -f "$E2E_DIR/StrollDemo"
-switch F3
+e2e_start GhoulfallDemo
+e2e_wait_line "Start time"
+e2e_wait_window
+e2e_focus
+fail_to_start "No such file or directory"
+# A file that is there but may not be executed gives its own reason.
+printf '#!/bin/sh\ntouch unexecutable_ran.txt\n' >"$E2E_DIR/StrollDemo"
+chmod 644 "$E2E_DIR/StrollDemo"
+fail_to_start "Permission denied"
+# Still running: a key that needs the loop is acted on.
+e2e_key Print
+e2e_wait_file screenshot_1.png
+e2e_quit
+e2e_assert_lines_in_order "Start time" "Could not start ./StrollDemo: No such file or directory" \
+    "Could not start ./StrollDemo: Permission denied" "End time" "Elapsed"
+[ "$(e2e_count_lines "Could not start")" -eq 2 ] || e2e_fail "expected one line per F3 press"
+[ ! -e "$E2E_DIR/unexecutable_ran.txt" ] || e2e_fail "the unexecutable StrollDemo ran"
 e2e_pass

@@ -27,8 +27,18 @@ grep -q "<TerminalGrid>[01]*1[01]*</TerminalGrid>" "$E2E_DIR/cow_old.mb" ||
 grep -q "<Weights>1,1</Weights>" "$E2E_DIR/cow_old.mb" || e2e_fail "the filter weights were not kept"
 grep -q "<Mesh>cow_old.mesh</Mesh>" "$E2E_DIR/cow_old.mb" || e2e_fail "the mesh name was not kept"
 [ ! -e "$E2E_DIR/cow_old.mb.tmp" ] || e2e_fail "a temporary file was left beside cow_old.mb"
-# Let the cows fall into view, then look at them.
-sleep 3
+# Let the cows fall into view, then look at them: until the board, once drawn, has changed from
+# its first picture, as the X server shows it.
+eval "$(xdotool getwindowgeometry --shell "$E2E_WIN")"
+E2E_WIN_X=$X E2E_WIN_Y=$Y
+board_drawn() { e2e_greater "$(e2e_image_stddev "$E2E_DIR/now.png" 400x500+380+50)" 0.02; }
+e2e_wait_picture 120 'the board was never drawn' board_drawn
+cp "$E2E_DIR/now.png" "$E2E_DIR/first.png"
+board_changed() {
+    board_change="$(e2e_patch_change first.png now.png 380 50 400 500)"
+    e2e_greater "$board_change" 0.01
+}
+e2e_wait_picture 120 'the cows never moved on the board (change $board_change)' board_changed
 e2e_key Print
 e2e_wait_file screenshot_1.png
 e2e_key Escape

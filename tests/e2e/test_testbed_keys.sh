@@ -3,6 +3,7 @@
 #  - Space pauses: two pictures taken while paused are the same; Q steps once and the cows move;
 #  - F cycles meshes -> lattice boxes -> terminal dots -> meshes: three different pictures, and the
 #    third press brings back the first;
+#  - H hides the controls panel and shows it again, changing nothing beside it;
 #  - V prints the shadow techniques in their cycle order;
 #  - F10 ends the program with the timing lines.
 source "$(dirname "$0")/lib.sh"
@@ -44,6 +45,18 @@ shot paused_a
 sleep 1
 shot paused_b
 e2e_assert_greater 0.0005 "$(differs paused_a paused_b)" "the picture changed while paused"
+
+# The panel's corner, top left.
+PANEL="200x180+8+8"
+panel_change() { e2e_image_difference "$E2E_DIR/$1.png" "$E2E_DIR/$2.png" "$PANEL"; }
+e2e_assert_not_uniform "$E2E_DIR/paused_b.png" 0.05 "$PANEL"
+e2e_key h
+shot_after_keys hidden
+e2e_assert_greater "$(panel_change paused_b hidden)" 0.02 "H did not hide the panel"
+e2e_assert_greater 0.0005 "$(differs paused_b hidden)" "hiding the panel changed the board as well"
+e2e_key h
+shot_after_keys shown
+e2e_assert_greater 0.005 "$(panel_change paused_b shown)" "a second H did not bring the panel back"
 for i in 1 2 3 4 5 6 7 8 9 10; do e2e_key q; done
 shot_after_keys stepped
 e2e_assert_greater "$(differs paused_b stepped)" 0.0005 "ten single steps moved nothing"

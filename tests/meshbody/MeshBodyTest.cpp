@@ -10,6 +10,8 @@
 #include "XmlQuery.h"
 
 #include "Body.h"
+#include "PrecisionConversions.h"
+#include "Region.h"
 
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
@@ -21,9 +23,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace
@@ -431,6 +435,101 @@ TEST_F(MeshBodyTest, ReloadHealsFracturesAndPutsTerminalsAtRest)
     {
         Physics::Vector3 expected = first + Physics::Vector3(t.restPosition.z, t.restPosition.y, -t.restPosition.x);
         EXPECT_NEAR((t.position - expected).Length(), 0.0, 1e-4);
+    }
+}
+
+TEST_F(MeshBodyTest, AReloadedBodyIsDrawnWhereItLiesBeforeAnyStep)
+{
+    MeshBody meshBody;
+    Load(meshBody, "reload_draw.MB", Definition("cube.mesh", "5", Fracture), Physics::Vector3(30, 5, -10));
+    Physics::Body& body = *meshBody.body;
+    const Physics::Vector3 origin = body.origin;
+    const Ogre::Quaternion quarter(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    const Physics::Vector3 quarterPlacement(-10, 0, -10);  // the lattice's first cell, as above
+
+    // Cut the body in two across x and move the halves apart and turn one, as steps after a
+    // weapon stroke would leave them: terminals and the regions the skin is drawn from.
+    const double cut = 0.5 * (body.width - 1);
+    for (size_t n = 0; n < body.terminals.size(); ++n)
+    {
+        Physics::Terminal& t = body.terminals[n];
+        const bool right = t.latticeIndex.i > cut;
+        for (Physics::Terminal*& link : t.neighbor)
+            if (link && (link->latticeIndex.i > cut) != right)
+            {
+                link = nullptr;
+                t.broken = true;
+            }
+        Physics::Region& region = body.regions[n];
+        const Physics::Vector3 shift = right ? Physics::Vector3(400, -300, 0) : Physics::Vector3(-250, 100, 80);
+        t.position += shift;
+        region.translation += shift;
+        if (right)
+            region.rotation = Physics::Matrix3::FromColumns(Physics::Vector3(0, 1, 0), Physics::Vector3(-1, 0, 0),
+                                                            Physics::Vector3(0, 0, 1));
+    }
+
+    struct Case
+    {
+        const char* what;
+        RenderingMode mode;
+        Physics::Vector3 at;
+        Ogre::Quaternion orientation;
+        // Where a point of the rest shape (mesh box minimum at the lattice's first cell) is drawn.
+        std::function<Physics::Vector3(const Physics::Vector3&)> expected;
+    };
+    const Case cases[] = {
+        {"at rest where it was loaded", Mesh, Physics::Vector3(30, 5, -10), Ogre::Quaternion::IDENTITY,
+         [&](const Physics::Vector3& p) { return origin + p; }},
+        {"turned a quarter", Mesh, Physics::Vector3(0, 0, 0), quarter,
+         [&](const Physics::Vector3& p) { return quarterPlacement + Physics::Vector3(p.z, p.y, -p.x); }},
+        {"drawn as lattice boxes", Quick, Physics::Vector3(30, 5, -10), Ogre::Quaternion::IDENTITY,
+         [&](const Physics::Vector3& p) { return origin + p; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        meshBody.SetRenderingMode(c.mode);
+        meshBody.Update();
+        meshBody.Render();
+        // No step between the reload and the drawing, as when R is pressed while paused.
+        meshBody.Reload(c.at, c.orientation);
+        meshBody.Render();
+        ASSERT_TRUE(meshBody.rendered);
+        if (c.mode == Mesh)
+        {
+            // Every corner, welded seams included, sits on the rest shape where the body now lies:
+            // no triangle reaches across to where a piece used to be.
+            double worst = 0.0;
+            for (const SkinVertex& v : meshBody.renderer->skin.vertices)
+                worst = std::max(worst, (ToPhysicsVector(v.position) - c.expected(v.localPosition)).Length());
+            EXPECT_LT(worst, 1e-3);
+        }
+        else
+        {
+            // Every box is centred on its terminal and not turned: its first corner lies half a
+            // spacing off towards +x, -y, +z. Eight corners of position and normal per box.
+            constexpr int kFloatsPerBox = 8 * 6;
+            const float* boxes = meshBody.quickRenderer.vertexArray;
+            const Physics::Vector3 half = body.terminalSpacing * 0.5;
+            double worst = 0.0;
+            for (size_t n = 0; n < body.terminals.size(); ++n)
+            {
+                const Physics::Vector3 corner = c.expected(body.terminals[n].restPosition) +
+                                                Physics::Vector3(half.x, -half.y, half.z);
+                worst = std::max(worst, (ToPhysicsVector(boxes + n * kFloatsPerBox) - corner).Length());
+            }
+            EXPECT_LT(worst, 1e-3);
+        }
+        // Pull the pieces apart again for the next case.
+        for (size_t n = 0; n < body.terminals.size(); ++n)
+            if (body.terminals[n].latticeIndex.i > cut)
+            {
+                body.regions[n].translation += Physics::Vector3(400, -300, 0);
+                for (Physics::Terminal*& link : body.terminals[n].neighbor)
+                    if (link && link->latticeIndex.i <= cut)
+                        link = nullptr;
+            }
     }
 }
 

@@ -8,14 +8,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
+using Platform::ProgramStart;
+using Platform::StartFailureText;
 using Platform::StartProgram;
+using Platform::StartProgramOrSayWhy;
 using Platform::WorkingDirectoryOf;
 
 TEST(WorkingDirectoryOf, IsThePartBeforeTheLastSeparator)
@@ -99,7 +104,7 @@ TEST_F(StartProgramTest, RunsAProgramInItsOwnFolderWithNoArgumentsAndOnlyTheStan
     ASSERT_GE(fd, 0);
     ASSERT_EQ(dup2(fd, 37), 37);
 
-    EXPECT_TRUE(StartProgram("./sibling/prog"));
+    EXPECT_TRUE(StartProgram("./sibling/prog").started);
     const std::string report = WaitForReport("sibling/report");
     close(37);
     close(fd);
@@ -114,28 +119,70 @@ TEST_F(StartProgramTest, AnAbsolutePathWorksFromAnyWorkingDirectory)
     ASSERT_EQ(mkdir("elsewhere", 0755), 0);
     WriteScript(mDir + "/prog");
     ASSERT_EQ(chdir("elsewhere"), 0);
-    EXPECT_TRUE(StartProgram(mDir + "/prog"));
+    EXPECT_TRUE(StartProgram(mDir + "/prog").started);
     char real[4096];
     ASSERT_NE(realpath(mDir.c_str(), real), nullptr);
     EXPECT_EQ(WaitForReport(mDir + "/report"), "cwd=" + std::string(real) + "\nargs=0\nfd37=closed\n");
 }
 
-TEST_F(StartProgramTest, ReportsWhatCannotBeStarted)
+TEST_F(StartProgramTest, ReportsWhyAProgramCannotBeStarted)
 {
     WriteScript("prog");
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    // A script that never gets to run: its file may not be executed.
+    WriteScript("folder/readable");
+    ASSERT_EQ(chmod("folder/readable", 0644), 0);
+    // Executable, but the interpreter it names is not there.
+    {
+        std::ofstream script("folder/orphan");
+        script << "#!/no/such/interpreter\n";
+    }
+    ASSERT_EQ(chmod("folder/orphan", 0755), 0);
+
     struct Case
     {
         const char* path;
+        int error;
         const char* why;
     };
-    for (const Case& c : {Case{"./missing", "no such file"},
-                          Case{"prog", "a path without a separator is its own working directory"},
-                          Case{"", "empty path"}})
+    for (const Case& c : {Case{"./missing", ENOENT, "no such file"},
+                          Case{"./folder/readable", EACCES, "not executable"},
+                          Case{"./folder/orphan", ENOENT, "its interpreter is missing"},
+                          Case{"./folder", EACCES, "a folder"},
+                          Case{"./missing/prog", ENOENT, "its folder is missing"},
+                          Case{"prog", ENOTDIR, "a path without a separator is its own working directory"},
+                          Case{"", ENOENT, "empty path"}})
     {
-        EXPECT_FALSE(StartProgram(c.path)) << c.why;
+        const ProgramStart start = StartProgram(c.path);
+        EXPECT_FALSE(start.started) << c.why;
+        EXPECT_EQ(start.error, c.error) << c.why << ": " << std::strerror(start.error);
     }
     // A start that failed leaves no process behind; one that ran anyway would be reaped here and
     // would have written its report by then.
     EXPECT_EQ(ReapChildren(), 0);
     EXPECT_NE(access("report", F_OK), 0) << "the script ran although it should not have";
+    EXPECT_NE(access("folder/report", F_OK), 0) << "the unexecutable script ran";
+}
+
+TEST_F(StartProgramTest, AFailedStartSaysWhatAndWhyInOneLine)
+{
+    EXPECT_EQ(StartFailureText("./StrollDemo", ProgramStart{false, ENOENT}),
+              "Could not start ./StrollDemo: No such file or directory");
+
+    WriteScript("prog");
+    ASSERT_EQ(chmod("prog", 0644), 0);
+    testing::internal::CaptureStdout();
+    const bool missing = StartProgramOrSayWhy("./StrollDemo");
+    const bool unexecutable = StartProgramOrSayWhy("./prog");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not start ./StrollDemo: No such file or directory\n"
+                                                      "Could not start ./prog: Permission denied\n");
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(unexecutable);
+
+    // A program that starts says nothing.
+    ASSERT_EQ(chmod("prog", 0755), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(StartProgramOrSayWhy("./prog"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(WaitForReport("report"), "");
 }

@@ -9,6 +9,9 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "HeadlessOgre.h"
 #include "demo/input/InputHandler.h"
 #include "forces/ForceTestScene.h"
@@ -169,6 +172,31 @@ TEST(TestbedScene, FCyclesTheRenderingModeOfEveryBody) {
         for (int i = 0; i < s.scene.GetMeshBodyCount(); ++i)
             EXPECT_EQ(s.scene.GetMeshBody(i).renderingMode, mode) << "body " << i;
     }
+}
+
+TEST(TestbedScene, ThePanelListsEveryKeyAndASiblingProgramOnlyWhenItSitsInTheWorkingFolder) {
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    char pattern[] = "/tmp/testbed-panel-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    ASSERT_EQ(chdir(pattern), 0);
+    auto listed = [] {
+        std::string keys = ";";
+        for (const Control& control : ListedControls(TestbedScene::Controls())) keys += control.keys + ";";
+        return keys;
+    };
+    // The demo is there, StrollDemo is not.
+    std::ofstream("GhoulfallDemo") << "#!/bin/sh\n";
+    chmod("GhoulfallDemo", 0755);
+    const std::string keys = listed();
+    for (const char* key : {";Esc, F10;", ";Space, P;", ";Q;", ";F;", ";V;", ";H;", ";Print Screen;", ";F2;", ";m;", ";k;"})
+        EXPECT_NE(keys.find(key), std::string::npos) << key << " missing from " << keys;
+    EXPECT_EQ(keys.find(";F3;"), std::string::npos) << keys;
+
+    unlink("GhoulfallDemo");
+    EXPECT_EQ(listed().find(";F2;"), std::string::npos);
+    ASSERT_EQ(chdir(old), 0);
+    rmdir(pattern);
 }
 
 }  // namespace
