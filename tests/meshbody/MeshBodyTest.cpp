@@ -510,7 +510,7 @@ TEST_F(MeshBodyTest, AReloadedBodyIsDrawnWhereItLiesBeforeAnyStep)
             // Every box is centred on its terminal and not turned: its first corner lies half a
             // spacing off towards +x, -y, +z. Eight corners of position and normal per box.
             constexpr int kFloatsPerBox = 8 * 6;
-            const float* boxes = meshBody.quickRenderer.vertexArray;
+            const float* boxes = meshBody.quickRenderer.vertexArray.data();
             const Physics::Vector3 half = body.terminalSpacing * 0.5;
             double worst = 0.0;
             for (size_t n = 0; n < body.terminals.size(); ++n)
