@@ -255,6 +255,14 @@ MeshBody* DemoBase::CreateMeshBody(const std::string& name, const std::string& m
     return meshBody;
 }
 
+void DemoBase::AddLoadedMeshBody(std::unique_ptr<MeshBody> meshBody, const std::string& name, Ogre::Vector3 position)
+{
+    meshBody->SetRenderingMode(static_cast<RenderingMode>(mRenderingMode));
+    mWorld.AddBody(meshBody->body);
+    mMeshBodies.push_back(meshBody.release());
+    mPlacements.push_back({name, position});
+}
+
 void DemoBase::AddEnvironmentForce(Physics::EnvironmentForce* force)
 {
     mWorld.AddEnvironmentForce(force);

@@ -53,6 +53,9 @@ public:
     // and the position are kept for the drop key.
     MeshBody* CreateMeshBody(const std::string& name, const std::string& mbFile, Ogre::Vector3 position,
                              Ogre::Quaternion orientation, Ogre::Vector3 scale, bool overrideFracturingEnabled);
+    // Takes a mesh body loaded elsewhere (a model the user added) into the world and the drop
+    // key's list, as CreateMeshBody does with the bodies it loads.
+    void AddLoadedMeshBody(std::unique_ptr<MeshBody> meshBody, const std::string& name, Ogre::Vector3 position);
     // The force acts from the next step on, after every force added before it.
     void AddEnvironmentForce(Physics::EnvironmentForce* force);
     Ogre::SceneManager* GetSceneManager() { return mSceneMgr; }

@@ -37,6 +37,7 @@ void EmptyDemo::CreateScene()
         mControlsPanel = std::make_unique<ControlsPanel>(instructions, "ghoulfallInstructions/Panel",
                                                          ListedControls(Controls()));
     LoadSceneFile("ghoulfall.pscene");
+    AddModels(*this, mAddedModels);
     SetMeshBodyRenderingMode(Mesh);
     SetSceneBodySwitches(GetWorld());
 }

@@ -1,6 +1,7 @@
 // GhoulfallDemo: the scene-driven soft-body demo.
 
 #include "Body.h"
+#include "CommandLine.h"
 #include "EmptyDemo.h"
 #include "HeapTuning.h"
 #include "TerminateHandler.h"
@@ -8,13 +9,26 @@
 
 #include <cstdio>
 
-int main()
+int main(int argc, char** argv)
 {
     // Progress lines must reach a pipe as they happen, not when the buffer fills.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    DemoArguments arguments;
+    std::string error;
+    if (!ParseDemoArguments(argc, argv, arguments, error))
+    {
+        std::fprintf(stderr, "GhoulfallDemo: %s\n%s", error.c_str(), kDemoUsage);
+        return 2;
+    }
+    if (arguments.help)
+    {
+        std::printf("%s", kDemoUsage);
+        return 0;
+    }
     Platform::KeepFreedHeapMemory();
 
     EmptyDemo demo;
+    demo.SetAddedModels(arguments.added);
     Platform::InstallTerminateHandler();
 
     if (demo.Setup())

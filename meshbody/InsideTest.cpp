@@ -6,6 +6,12 @@ InsideTest::InsideTest(const std::vector<Physics::FloatVector3>& corners, const 
 {
 }
 
+InsideTest InsideTest::ForBlueprints(const std::vector<Physics::FloatVector3>& corners)
+{
+    return InsideTest(corners, Physics::FloatVector3(0.1f, 0.1f, 1.0f), Physics::FloatVector3(0.01f, 0, 0),
+                      Physics::FloatVector3(0.1f, -0.1f, 1.0f));
+}
+
 bool InsideTest::Contains(const Physics::FloatVector3& point)
 {
     if (firstRays.CountCrossings(point) % 2 != 1)

@@ -14,6 +14,10 @@ public:
     InsideTest(const std::vector<Physics::FloatVector3>& corners, const Physics::FloatVector3& firstDirection,
                const Physics::FloatVector3& secondOffset, const Physics::FloatVector3& secondDirection);
 
+    // The test blueprint generation uses: two slanted rays, the second slightly beside the first,
+    // so that neither a lattice-aligned mesh edge nor one unlucky ray decides alone.
+    static InsideTest ForBlueprints(const std::vector<Physics::FloatVector3>& corners);
+
     // Same answer as counting both rays against every triangle (CountRayCrossings).
     bool Contains(const Physics::FloatVector3& point);
 

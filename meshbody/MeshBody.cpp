@@ -63,16 +63,34 @@ void MeshBody::LoadMBFile(Ogre::SceneManager* manager, std::string fileName, Phy
         fracturingEnabled = true;
     }
 
-    std::string objectName = "Object " + std::to_string(objectCounter) + ": " + definition.mesh;
-    ++objectCounter;
-
     // Shadow copies let the skin read the vertices back.
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(
         definition.mesh, "General", Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
         Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+    BuildFromMesh(mesh, definition, BlueprintCacheFileName(fileName), writeCache);
+}
+
+void MeshBody::LoadModel(Ogre::SceneManager* manager, const std::string& modelPath, const Ogre::MeshPtr& mesh,
+                         const MeshBodyDefinition& definition, const std::string& cacheFileName,
+                         Physics::Vector3 bodyPosition)
+{
+    sceneManager = manager;
+    position = bodyPosition;
+    definitionFileName = modelPath;
+    terminalSize = definition.terminalSize;
+    fracturingEnabled = definition.hasFractureSettings;
+    renderer = fracturingEnabled ? static_cast<MeshRendererBase*>(new FracturingMeshRenderer())
+                                 : static_cast<MeshRendererBase*>(new MeshRenderer());
+    BuildFromMesh(mesh, definition, cacheFileName, true);
+}
+
+void MeshBody::BuildFromMesh(const Ogre::MeshPtr& mesh, const MeshBodyDefinition& definition,
+                             const std::string& cacheFileName, bool writeCache)
+{
+    std::string objectName = "Object " + std::to_string(objectCounter) + ": " + mesh->getName();
+    ++objectCounter;
     renderer->Setup(objectName, mesh, sceneManager);
 
-    std::string cacheFileName = BlueprintCacheFileName(fileName);
     XmlDocument cache;
     std::string cacheError;
     const XmlFileProblem cacheProblem = LoadXmlFile(cacheFileName, kMaxXmlFileBytes, cache, cacheError);

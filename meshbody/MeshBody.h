@@ -23,6 +23,7 @@ namespace Physics
 struct Body;
 }
 class MeshRendererBase;
+struct MeshBodyDefinition;
 
 class MeshBody
 {
@@ -37,6 +38,11 @@ public:
     // exception when the file or its mesh is missing.
     void LoadMBFile(Ogre::SceneManager* sceneManager, std::string fileName, Physics::Vector3 position,
                     bool overrideFracturingEnabled, bool writeCache);
+    // The same for a mesh made in code (a model the user added): the definition's settings, the
+    // blueprint from cacheFileName when it matches the terminal size, else generated and written
+    // there. modelPath names the model in messages. Raises as LoadMBFile does.
+    void LoadModel(Ogre::SceneManager* sceneManager, const std::string& modelPath, const Ogre::MeshPtr& mesh,
+                   const MeshBodyDefinition& definition, const std::string& cacheFileName, Physics::Vector3 position);
 
     // Marks the body as changed since it was last drawn.
     void Update();
@@ -79,6 +85,9 @@ private:
     void GenerateBlueprintWith(Physics::Vector3 position, int neighborhoodWidth, double restLengthMultMin,
                                double restLengthMultMax, double angleDifMax, double terminalSize,
                                const std::function<bool(const Ogre::Vector3&)>& isInside);
+    // Sets up the renderer on the mesh, the body from the cache or generated, and the views.
+    void BuildFromMesh(const Ogre::MeshPtr& mesh, const MeshBodyDefinition& definition,
+                       const std::string& cacheFileName, bool writeCache);
     // Cells of the body's occupancy grid marked occupied: the terminals Build will create.
     int64_t CountOccupiedCells() const;
     // Builds body and counts its terminals against the limit of the process.

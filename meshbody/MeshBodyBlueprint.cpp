@@ -48,8 +48,7 @@ Physics::FloatVector3 ToFloatVector(const Ogre::Vector3& v)
 void MeshBody::GenerateBlueprint(Physics::Vector3 at, int neighborhoodWidth, double restLengthMultMin,
                                  double restLengthMultMax, double angleDifMax, double size)
 {
-    InsideTest inside(renderer->skin.TriangleCorners(), ToFloatVector(FirstRay), ToFloatVector(SecondRayOffset),
-                      ToFloatVector(SecondRay));
+    InsideTest inside = InsideTest::ForBlueprints(renderer->skin.TriangleCorners());
     GenerateBlueprintWith(at, neighborhoodWidth, restLengthMultMin, restLengthMultMax, angleDifMax, size,
                           [&inside](const Ogre::Vector3& node) { return inside.Contains(ToFloatVector(node)); });
 }

@@ -105,11 +105,13 @@ e2e_setup() {
     export DISPLAY=":$(head -n1 "$displayfile")"
 }
 
-# e2e_start PROGRAM: starts ./PROGRAM in $E2E_DIR with standard output and error captured.
+# e2e_start PROGRAM [ARGUMENT...]: starts ./PROGRAM in $E2E_DIR with the arguments, standard
+# output and error captured.
 e2e_start() {
     local program="$1"
+    shift
     [ -x "$E2E_DIR/$program" ] || e2e_fail "no program $program in the run folder"
-    (cd "$E2E_DIR" && exec "./$program" >"$E2E_OUT" 2>"$E2E_ERR" </dev/null) &
+    (cd "$E2E_DIR" && exec "./$program" "$@" >"$E2E_OUT" 2>"$E2E_ERR" </dev/null) &
     E2E_PID=$!
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// Models the user adds to the demo's scene from the command line (--add FILE): each is read
+// by the asset importer, scaled to a creature's size, given a lattice of about a thousand
+// terminals (its blueprint cached like the shipped creatures') and dropped above the board.
+
+#include "ModelImport.h"
+
+#include <OgreVector.h>
+
+#include <string>
+#include <vector>
+
+class DemoBase;
+
+struct AddedModels
+{
+    std::vector<std::string> files;
+    ModelImportOptions options;
+};
+
+// Where the n-th added model starts: rows of four above the scene's creatures, inside the
+// narrower (slicers') walls.
+Ogre::Vector3 AddedModelPosition(size_t n);
+
+// The blueprint cache of an added model, in the working folder: named by the model's file name
+// (anything but letters, digits, '.', '-' and '_' replaced) and by a hash of its content and the
+// length it is scaled to, so that another model of the same name never reads it.
+std::string AddedModelCacheFileName(const std::string& path, const ImportedModel& model, double length);
+
+// Adds every model to the demo, each printing "Added FILE: N terminals" or one line naming the
+// file and why it could not be used; the demo goes on with the rest either way. Returns how many
+// were added.
+size_t AddModels(DemoBase& demo, const AddedModels& models);

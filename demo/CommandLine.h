@@ -1,0 +1,19 @@
+#pragma once
+// The demo's command line: models to add to the scene and how to scale and fill them.
+
+#include "AddedModels.h"
+
+#include <string>
+
+struct DemoArguments
+{
+    AddedModels added;
+    bool help = false;
+};
+
+// What `GhoulfallDemo --help` prints.
+extern const char* const kDemoUsage;
+
+// Reads argv[1..argc-1]: "--add FILE" (repeatable), "--add-length L", "--add-terminal-size T"
+// (positive numbers), "--help". False with a message naming the argument for anything else.
+bool ParseDemoArguments(int argc, const char* const* argv, DemoArguments& arguments, std::string& error);
