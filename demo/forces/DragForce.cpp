@@ -4,13 +4,13 @@
 #include <OgreSceneNode.h>
 
 #include "Body.h"
-#include "ForceGeometry.h"
-#include "MouseRay.h"
+#include "frame/forces/ForceGeometry.h"
+#include "frame/forces/MouseRay.h"
 #include "PrecisionConversions.h"
 #include "Terminal.h"
 #include "World.h"
-#include "input/GuiCursor.h"
-#include "input/InputHandler.h"
+#include "frame/input/GuiCursor.h"
+#include "frame/input/InputHandler.h"
 
 void DragForce::Initialize(Physics::World* world, Ogre::Camera* camera,
                            Ogre::SceneManager* sceneManager, InputHandler* inputHandler)

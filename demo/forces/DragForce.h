@@ -6,7 +6,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
-#include "DragMarkers.h"
+#include "frame/forces/DragMarkers.h"
 #include "EnvironmentForce.h"
 
 namespace Ogre

@@ -5,7 +5,7 @@
 #include "Body.h"
 #include "LatticeLimits.h"
 #include "PhysicsException.h"
-#include "PegBoardScene.h"
+#include "frame/forces/PegBoardScene.h"
 #include "Terminal.h"
 
 namespace

@@ -4,7 +4,7 @@
 // lifted back to the top at once.
 
 #include "EnvironmentForce.h"
-#include "ForceGeometry.h"
+#include "frame/forces/ForceGeometry.h"
 
 #include <string>
 

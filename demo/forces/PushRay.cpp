@@ -1,8 +1,8 @@
 #include "PushRay.h"
 
 #include "Body.h"
-#include "ForceGeometry.h"
-#include "input/InputHandler.h"
+#include "frame/forces/ForceGeometry.h"
+#include "frame/input/InputHandler.h"
 
 void PushRay::Initialize(Ogre::Camera* camera, Ogre::SceneManager* /*sceneManager*/,
                          InputHandler* inputHandler)

@@ -3,7 +3,7 @@
 // to a cylinder around it, so the ray bores a tunnel through a body.
 
 #include "EnvironmentForce.h"
-#include "MouseRay.h"
+#include "frame/forces/MouseRay.h"
 #include "Vector3.h"
 
 namespace Ogre

@@ -4,10 +4,10 @@
 #include <OgreSceneNode.h>
 
 #include "PrecisionConversions.h"
-#include "demo/forces/ForceGeometry.h"
-#include "demo/forces/MouseRay.h"
-#include "demo/input/GuiCursor.h"
-#include "demo/input/InputHandler.h"
+#include "frame/forces/ForceGeometry.h"
+#include "frame/forces/MouseRay.h"
+#include "frame/input/GuiCursor.h"
+#include "frame/input/InputHandler.h"
 #include "testbed/engine/Body.h"
 #include "testbed/engine/World.h"
 

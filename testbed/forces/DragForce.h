@@ -6,7 +6,7 @@
 
 #include <OgreVector.h>
 
-#include "demo/forces/DragMarkers.h"
+#include "frame/forces/DragMarkers.h"
 #include "testbed/engine/EnvironmentForce.h"
 
 namespace Ogre {

@@ -1,6 +1,6 @@
 #include "PachinkoPegs.h"
 
-#include "demo/forces/PegBoardScene.h"
+#include "frame/forces/PegBoardScene.h"
 #include "testbed/engine/Body.h"
 
 namespace Testbed {

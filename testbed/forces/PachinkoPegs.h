@@ -2,7 +2,7 @@
 // The testbed's peg board: the same staggered pegs, walls and contacts as the demo's, but a
 // struck terminal takes its whole region along instead of being pushed by its region count.
 
-#include "pachinko/BoardGeometry.h"
+#include "frame/forces/BoardGeometry.h"
 #include "testbed/engine/EnvironmentForce.h"
 
 namespace Ogre {

@@ -1,8 +1,8 @@
 #include "PushRay.h"
 
-#include "demo/forces/ForceGeometry.h"
-#include "demo/forces/MouseRay.h"
-#include "demo/input/InputHandler.h"
+#include "frame/forces/ForceGeometry.h"
+#include "frame/forces/MouseRay.h"
+#include "frame/input/InputHandler.h"
 #include "testbed/engine/Body.h"
 
 namespace Testbed {

@@ -4,7 +4,7 @@
 
 #include "ForceTestBodies.h"
 #include "forces/DragForce.h"
-#include "forces/ForceGeometry.h"
+#include "frame/forces/ForceGeometry.h"
 
 using Physics::Vector3;
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "ForceTestBodies.h"
-#include "forces/ForceGeometry.h"
+#include "frame/forces/ForceGeometry.h"
 #include "forces/PushRay.h"
 #include "forces/WeaponRay.h"
-#include "input/InputHandler.h"
+#include "frame/input/InputHandler.h"
 
 using Physics::Vector3;
 

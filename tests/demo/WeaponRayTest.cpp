@@ -2,7 +2,7 @@
 
 #include "ForceTestBodies.h"
 #include "Fracture.h"
-#include "forces/ForceGeometry.h"
+#include "forces/DemoForceGeometry.h"
 
 using Physics::Vector3;
 

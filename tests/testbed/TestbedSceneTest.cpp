@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "HeadlessOgre.h"
-#include "demo/input/InputHandler.h"
+#include "frame/input/InputHandler.h"
 #include "forces/ForceTestScene.h"
 #include "testbed/TestbedScene.h"
 #include "testbed/engine/Body.h"
@@ -21,7 +21,7 @@
 #include "testbed/forces/GravityForce.h"
 #include "testbed/forces/PachinkoPegs.h"
 #include "testbed/forces/PushRay.h"
-#include "../demo/FakeInputReader.h"
+#include "FakeInputReader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "ForceTestScene.h"
-#include "demo/input/InputHandler.h"
+#include "frame/input/InputHandler.h"
 #include "testbed/engine/World.h"
 #include "testbed/forces/DragForce.h"
 

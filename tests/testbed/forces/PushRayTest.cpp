@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ForceTestScene.h"
-#include "demo/input/InputHandler.h"
+#include "frame/input/InputHandler.h"
 #include "testbed/forces/PushRay.h"
 
 using Physics::Vector3;

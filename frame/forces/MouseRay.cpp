@@ -1,11 +1,11 @@
-#include "MouseRay.h"
+#include "frame/forces/MouseRay.h"
 
 #include <OgreCamera.h>
 #include <OgreMatrix3.h>
 #include <OgreRay.h>
 
-#include "ForceGeometry.h"
-#include "input/InputHandler.h"
+#include "frame/forces/ForceGeometry.h"
+#include "frame/input/InputHandler.h"
 
 void MouseRaySegment(Ogre::Camera* camera, const InputHandler& input, Physics::Vector3* a,
                      Physics::Vector3* b)

@@ -1,4 +1,4 @@
-#include "input/InputHandler.h"
+#include "frame/input/InputHandler.h"
 
 #include "InputReader.h"
 

@@ -1,14 +1,14 @@
 #pragma once
-// Arithmetic of the mouse tools and the slicers' respawn, kept free of renderer types so that it
-// can be exercised on plain engine bodies without a window. The force classes only add the
-// camera ray, the input state and the scene objects around these functions. The boards' own
-// arithmetic, which the testbed shares, is in pachinko/BoardGeometry.h.
+// Arithmetic of the mouse tools of both programs, kept free of renderer types so that it can be
+// exercised on plain engine bodies without a window. The force classes only add the camera ray,
+// the input state and the scene objects around these functions. The boards' own arithmetic is in
+// BoardGeometry.h.
 
 #include <type_traits>
 #include <vector>
 
 #include "Body.h"
-#include "pachinko/BoardGeometry.h"
+#include "frame/forces/BoardGeometry.h"
 
 namespace ForceGeometry
 {
@@ -17,12 +17,7 @@ namespace ForceGeometry
 
 constexpr double kRayLength = 5000.0;
 constexpr double kPushRadiusFactor = 2.9;          // push ray, times terminalSpacing.x
-constexpr double kCutRadiusFactor = 1.0;           // weapon ray on fracturing bodies
-constexpr double kWeaponPushRadiusFactor = 1.9;    // weapon ray on other bodies
 constexpr double kGrabRadiusFactor = 1.5;          // drag pick
-constexpr double kCutRestLengthMultMin = 0.85;
-constexpr double kCutRestLengthMultMax = 1.15;
-constexpr double kCutAngleDifMax = 1.5;
 constexpr double kGrabStartDistance = 9999999.0;
 constexpr double kNormaliseGuard = 1e-08;
 
@@ -59,23 +54,6 @@ void PushAwayFromSegment(BodyT& body, const Physics::Vector3& a, const Physics::
             t->displacement += PushOutCorrection(t->position, n, radius);
     }
 }
-
-// The weapon on a fracturing body: every terminal strictly within one spacing of the segment
-// is displaced by twice its correction and has its links tested, as if already pushed out once,
-// against tight fracture limits. The body's own limits are restored before returning. Returns
-// the number of terminals whose tests cut a link.
-int CutAlongSegment(Physics::Body& body, const Physics::Vector3& a, const Physics::Vector3& b);
-
-// Share of a spacing by which both ends of a link cut by a sweep are pushed apart, away from the
-// swept surface: the kick that opens a visible gap and sends the two sides their own ways.
-constexpr double kSweepGapPush = 0.2;
-
-// The weapon swept from the ray a0-b0 of the previous step to the ray a1-b1 on a fracturing body:
-// every link crossing the surface between the two rays is cut, whatever its length, and both its
-// ends are pushed apart across that surface. Rays moving only along themselves sweep nothing.
-// Returns the number of links cut.
-int CutAcrossSweep(Physics::Body& body, const Physics::Vector3& a0, const Physics::Vector3& b0,
-                   const Physics::Vector3& a1, const Physics::Vector3& b1);
 
 template <typename BodyT>
 struct BasicGrab
@@ -125,17 +103,5 @@ struct SpringStretch
 };
 SpringStretch StretchSpring(const Physics::Vector3& dragPoint, const Physics::Vector3& terminal,
                             double textureHeight);
-
-// ---- Pachinko slicers ------------------------------------------------------------------------
-
-// Where a respawned body goes: x for two draws of the C library's generator, in the range
-// [100 - w / 2, 100 + w / 2) with w = width - 200, and an angle about -z from the second draw.
-struct RespawnPose
-{
-    double x = 0.0;
-    double y = 0.0;
-    float angle = 0.0f;
-};
-RespawnPose MakeRespawnPose(const BoardLayout& layout, int firstDraw, int secondDraw);
 
 }  // namespace ForceGeometry

@@ -1,4 +1,4 @@
-#include "input/ExampleFrameListener.h"
+#include "frame/input/ExampleFrameListener.h"
 
 #include "frame/FrameCost.h"
 #include "frame/ScreenshotName.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The peg board as the viewer sees it, shared by both programs: one static batch of pegs.
 
-#include "pachinko/BoardGeometry.h"
+#include "frame/forces/BoardGeometry.h"
 
 namespace Ogre
 {

@@ -1,4 +1,4 @@
-#include "BoardGeometry.h"
+#include "frame/forces/BoardGeometry.h"
 
 #include <cmath>
 #include <cstdio>

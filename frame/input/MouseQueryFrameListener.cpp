@@ -1,4 +1,4 @@
-#include "input/MouseQueryFrameListener.h"
+#include "frame/input/MouseQueryFrameListener.h"
 
 #include "EventProcessor.h"
 
@@ -6,8 +6,8 @@
 #include <CEGUI/RendererModules/Ogre/Renderer.h>
 #include <OgreCamera.h>
 
-#include "input/GuiCursor.h"
-#include "input/InputHandler.h"
+#include "frame/input/GuiCursor.h"
+#include "frame/input/InputHandler.h"
 
 MouseQueryFrameListener::MouseQueryFrameListener(Ogre::RenderWindow* window, Ogre::Camera* camera,
                                                  Ogre::SceneManager* /*sceneManager*/,

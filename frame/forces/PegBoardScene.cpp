@@ -1,4 +1,4 @@
-#include "PegBoardScene.h"
+#include "frame/forces/PegBoardScene.h"
 
 #include <OgreEntity.h>
 #include <OgreSceneManager.h>

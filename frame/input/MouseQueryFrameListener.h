@@ -2,7 +2,7 @@
 // Mouse buttons and the GUI cursor: the cursor follows the mouse and hides while the right or
 // middle button is held; dragging with the middle button rotates the camera.
 
-#include "input/ExampleFrameListener.h"
+#include "frame/input/ExampleFrameListener.h"
 
 namespace CEGUI
 {

@@ -1,7 +1,7 @@
 #include "frame/ExampleApplication.h"
 
 #include "frame/FramePhaseTimer.h"
-#include "input/ExampleFrameListener.h"
+#include "frame/input/ExampleFrameListener.h"
 
 #include "MonotonicClock.h"
 

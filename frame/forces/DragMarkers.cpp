@@ -1,4 +1,4 @@
-#include "DragMarkers.h"
+#include "frame/forces/DragMarkers.h"
 
 #include <OgreEntity.h>
 #include <OgreMaterial.h>
@@ -9,7 +9,7 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
-#include "ForceGeometry.h"
+#include "frame/forces/ForceGeometry.h"
 
 namespace
 {

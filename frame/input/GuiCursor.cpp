@@ -1,4 +1,4 @@
-#include "GuiCursor.h"
+#include "frame/input/GuiCursor.h"
 
 #include <CEGUI/CEGUI.h>
 
