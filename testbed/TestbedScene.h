@@ -4,10 +4,7 @@
 
 #include "frame/ControlsPanel.h"
 #include "testbed/engine/World.h"
-#include "testbed/forces/DragForce.h"
-#include "testbed/forces/GravityForce.h"
-#include "testbed/forces/PachinkoPegs.h"
-#include "testbed/forces/PushRay.h"
+#include "testbed/forces/TestbedForces.h"
 #include "testbed/meshbody/MeshBody.h"
 
 #include <memory>

@@ -16,7 +16,6 @@ namespace ForceGeometry
 // ---- Mouse rays -------------------------------------------------------------------------------
 
 constexpr double kRayLength = 5000.0;
-constexpr double kPushRadiusFactor = 2.9;          // push ray, times terminalSpacing.x
 constexpr double kGrabRadiusFactor = 1.5;          // drag pick
 constexpr double kGrabStartDistance = 9999999.0;
 constexpr double kNormaliseGuard = 1e-08;

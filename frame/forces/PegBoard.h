@@ -1,12 +1,10 @@
 #pragma once
-// A vertical pachinko board of small staggered pegs between a front and a back wall. Bodies
-// bounce off the pegs, are kept inside the walls, and a body that falls out at the bottom is
-// lifted back to the top at once.
-
-#include "EnvironmentForce.h"
-#include "frame/forces/ForceGeometry.h"
+// The peg board apart from the engine: its layout and the one static batch of pegs the viewer
+// sees. PachinkoPegs adds what the board does to a body.
 
 #include <string>
+
+#include "frame/forces/BoardGeometry.h"
 
 namespace Ogre
 {
@@ -14,29 +12,33 @@ class SceneManager;
 class StaticGeometry;
 }
 
-class PachinkoPegs : public Physics::EnvironmentForce
+class PegBoard
 {
 public:
     static constexpr double kSpacing = ForceGeometry::kPegSpacing;
-
-    PachinkoPegs();
 
     // Builds the board of the given size (width and height are rounded up to whole spacings)
     // as one static batch of "peg.mesh". The batch name is fixed: one peg board per scene.
     void Initialize(Ogre::SceneManager* sceneManager, double width, double height, double depth);
 
-    // Computes the board layout alone; Initialize does this before placing the obstacles.
+    // Computes the board layout alone; Initialize does this before placing the pegs.
     // Raises PhysicsException for a size CheckBoardSize refuses.
     void SetBoard(double width, double height, double depth);
 
     // False, with the reason, for a negative size or a board of more than kMaxBoardObstacles.
     static bool CheckBoardSize(double width, double height, double depth, std::string& error);
 
-    void Apply(Physics::Body* body) override;
-
     const ForceGeometry::BoardLayout& Layout() const { return mLayout; }
 
-private:
+protected:
     ForceGeometry::BoardLayout mLayout;
+
+private:
     Ogre::StaticGeometry* mStaticGeometry = nullptr;
 };
+
+// Builds "Pachinko pegs static geometry" with one "Peg" entity of "peg.mesh" at every peg of
+// the layout, scaled to the peg diameter and the board's depth. The names are fixed: one peg
+// board per scene; "peg.mesh" must exist.
+Ogre::StaticGeometry* BuildPegBoard(Ogre::SceneManager* sceneManager,
+                                    const ForceGeometry::BoardLayout& layout);

@@ -3,19 +3,29 @@
 // prediction turns its repeated addition into a steadily growing velocity, so there is no mass
 // and no time step here.
 
-#include "EnvironmentForce.h"
 #include "Vector3.h"
+#include "frame/forces/EngineBinding.h"
 
-class GravityForce : public Physics::EnvironmentForce
+namespace Frame
+{
+
+template <typename Engine>
+class GravityForce : public Engine::Force
 {
 public:
     explicit GravityForce(const Physics::Vector3& gravity) : mGravity(gravity) {}
 
     // Adds the gravity vector to the displacement of every terminal of the body.
-    void Apply(Physics::Body* body) override;
+    void Apply(typename Engine::BodyArg body) override
+    {
+        for (auto* t : BodyOf(body).terminalList)
+            t->displacement += mGravity;
+    }
 
     const Physics::Vector3& Gravity() const { return mGravity; }
 
 private:
     Physics::Vector3 mGravity;
 };
+
+}  // namespace Frame
