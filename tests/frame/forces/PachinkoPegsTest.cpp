@@ -6,6 +6,7 @@
 
 #include "ForceTestBodies.h"
 #include "ForceTestScene.h"
+#include "PhysicsException.h"
 #include "demo/forces/DemoForces.h"
 #include "testbed/engine/World.h"
 #include "testbed/forces/TestbedForces.h"
@@ -378,6 +379,17 @@ TEST(TestbedPachinkoPegs, FallenBodyWrapsToTheTopAndRestartsFromRest) {
         // ... and from there moved only by the gravity added after the pegs: the fall is gone.
         ExpectNear(t.position - t.previousPosition, Vector3(0, -0.1, 0));
     }
+}
+
+TEST(TestbedPachinkoPegs, RefusesAnImpossibleBoardAndKeepsItsLayout) {
+    // Rows and columns of a board this size overflow an int: refused before any layout is made,
+    // as a negative size is.
+    Testbed::PachinkoPegs pegs = SceneBoard();
+    EXPECT_THROW(pegs.SetBoard(1e30, 1e30, 200), Physics::PhysicsException);
+    EXPECT_THROW(pegs.SetBoard(1000, -800, 200), Physics::PhysicsException);
+    EXPECT_EQ(pegs.Layout().columns, 9);
+    EXPECT_EQ(pegs.Layout().rows, 9);
+    EXPECT_NEAR(pegs.Layout().height, 866.025, 1e-3);
 }
 
 TEST(TestbedPachinkoPegs, BodyExactlyOnTheBottomLineStaysWhereItIs) {
