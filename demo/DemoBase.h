@@ -5,7 +5,7 @@
 #include "frame/ExampleApplication.h"
 #include "frame/ProgramStartup.h"
 #include "input/FlyMovement.h"
-#include "input/InputHandler.h"
+#include "frame/input/InputHandler.h"
 
 #include "World.h"
 

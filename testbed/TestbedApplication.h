@@ -2,10 +2,10 @@
 // The testbed program: the example frame with the GUI cursor, the pachinko scene, the shadow
 // cycle and the switch to the sibling programs.
 
-#include "demo/frame/ExampleApplication.h"
+#include "frame/ExampleApplication.h"
 
-#include "demo/frame/ProgramStartup.h"
-#include "demo/input/InputHandler.h"
+#include "frame/ProgramStartup.h"
+#include "frame/input/InputHandler.h"
 
 #include <OgreCommon.h>
 

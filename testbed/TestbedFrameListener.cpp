@@ -1,6 +1,6 @@
 #include "testbed/TestbedFrameListener.h"
 
-#include "demo/input/InputHandler.h"
+#include "frame/input/InputHandler.h"
 #include "testbed/TestbedApplication.h"
 
 namespace Testbed

@@ -3,7 +3,7 @@
 // (else a line says why and the testbed runs on); otherwise the base listener's frame start
 // (Escape and F10 end, Print Screen writes a screenshot).
 
-#include "demo/input/MouseQueryFrameListener.h"
+#include "frame/input/MouseQueryFrameListener.h"
 
 namespace Testbed
 {

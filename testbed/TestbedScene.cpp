@@ -1,7 +1,7 @@
 #include "testbed/TestbedScene.h"
 
-#include "demo/frame/FramePhaseTimer.h"
-#include "demo/input/InputHandler.h"
+#include "frame/FramePhaseTimer.h"
+#include "frame/input/InputHandler.h"
 
 #include <OgreOverlay.h>
 #include <OgreOverlayManager.h>

@@ -2,12 +2,9 @@
 // The testbed's pachinko scene, built in code: twenty-five soft cows from one body file fall
 // through a hexagonal field of pegs under gravity; the mouse pushes them and drags terminals.
 
-#include "demo/frame/ControlsPanel.h"
+#include "frame/ControlsPanel.h"
 #include "testbed/engine/World.h"
-#include "testbed/forces/DragForce.h"
-#include "testbed/forces/GravityForce.h"
-#include "testbed/forces/PachinkoPegs.h"
-#include "testbed/forces/PushRay.h"
+#include "testbed/forces/TestbedForces.h"
 #include "testbed/meshbody/MeshBody.h"
 
 #include <memory>

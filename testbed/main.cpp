@@ -2,7 +2,7 @@
 
 #include "testbed/TestbedApplication.h"
 
-#include "demo/frame/MainLoop.h"
+#include "frame/MainLoop.h"
 
 #include "HeapTuning.h"
 #include "TerminateHandler.h"

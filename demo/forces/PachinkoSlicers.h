@@ -4,7 +4,7 @@
 // board at a random place and angle.
 
 #include "EnvironmentForce.h"
-#include "ForceGeometry.h"
+#include "forces/DemoForceGeometry.h"
 
 #include <string>
 

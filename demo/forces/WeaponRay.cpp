@@ -2,9 +2,9 @@
 
 #include "Body.h"
 #include "Fracture.h"
-#include "ForceGeometry.h"
-#include "MouseRay.h"
-#include "input/InputHandler.h"
+#include "forces/DemoForceGeometry.h"
+#include "frame/forces/MouseRay.h"
+#include "frame/input/InputHandler.h"
 
 #include <algorithm>
 #include <cstdio>

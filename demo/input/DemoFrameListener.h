@@ -1,7 +1,7 @@
 #pragma once
 // The demo's frame listener: drives the fly camera at frame start.
 
-#include "input/MouseQueryFrameListener.h"
+#include "frame/input/MouseQueryFrameListener.h"
 
 class DemoBase;
 class InputHandler;

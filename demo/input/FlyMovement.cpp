@@ -1,6 +1,6 @@
 #include "input/FlyMovement.h"
 
-#include "input/InputHandler.h"
+#include "frame/input/InputHandler.h"
 
 #include <OgreCamera.h>
 

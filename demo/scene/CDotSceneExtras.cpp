@@ -12,12 +12,9 @@
 #include <tinyxml2.h>
 
 #include "Vector3.h"
-#include "forces/DragForce.h"
+#include "forces/DemoForces.h"
 #include "forces/FloorForce.h"
-#include "forces/GravityForce.h"
-#include "forces/PachinkoPegs.h"
 #include "forces/PachinkoSlicers.h"
-#include "forces/PushRay.h"
 #include "forces/RoomForce.h"
 #include "forces/WeaponRay.h"
 #include "scene/SceneTarget.h"
@@ -134,7 +131,7 @@ void CDotScene::BuildGravityForce(const tinyxml2::XMLElement* element)
 void CDotScene::BuildPushRay(const tinyxml2::XMLElement* /*element*/)
 {
     std::unique_ptr<PushRay> ray(new PushRay());
-    ray->Initialize(mCamera, mSceneMgr, mTarget->GetInputHandler());
+    ray->Initialize(mCamera, mTarget->GetInputHandler());
     HandOver(mTarget, std::move(ray));
 }
 
@@ -150,7 +147,7 @@ void CDotScene::BuildDragForce(const tinyxml2::XMLElement* element)
     if (!FirstOfItsKind(element, nullptr))
         return;
     std::unique_ptr<DragForce> drag(new DragForce());
-    drag->Initialize(mTarget->GetWorld(), mCamera, mSceneMgr, mTarget->GetInputHandler());
+    drag->Initialize(mCamera, mTarget->GetInputHandler(), mTarget->GetWorld(), mSceneMgr);
     HandOver(mTarget, std::move(drag));
 }
 

@@ -18,12 +18,9 @@
 
 #include "SceneTestSupport.h"
 #include "PhysicsException.h"
-#include "forces/DragForce.h"
+#include "forces/DemoForces.h"
 #include "forces/FloorForce.h"
-#include "forces/GravityForce.h"
-#include "forces/PachinkoPegs.h"
 #include "forces/PachinkoSlicers.h"
-#include "forces/PushRay.h"
 #include "forces/RoomForce.h"
 #include "forces/WeaponRay.h"
 #include "scene/CDotScene.h"

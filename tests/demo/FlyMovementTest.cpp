@@ -1,7 +1,7 @@
 #include "input/FlyMovement.h"
 
 #include "SceneTestSupport.h"
-#include "input/InputHandler.h"
+#include "frame/input/InputHandler.h"
 
 #include <OgreCamera.h>
 #include <OgreSceneManager.h>

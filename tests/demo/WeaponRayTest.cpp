@@ -2,7 +2,9 @@
 
 #include "ForceTestBodies.h"
 #include "Fracture.h"
-#include "forces/ForceGeometry.h"
+#include "forces/DemoForceGeometry.h"
+#include "forces/WeaponRay.h"
+#include "frame/input/InputHandler.h"
 
 using Physics::Vector3;
 
@@ -115,5 +117,23 @@ TEST_F(WeaponFixture, SweepCutsEveryLinkItCrossesAndPartsTheBody)
             EXPECT_EQ(At(2, j)->displacement, crossed ? Vector3(-2, 0, 0) : Vector3()) << c.name << " row " << j;
         }
         EXPECT_EQ(body->restLengthMultMax, own.restLengthMultMax);
+    }
+}
+
+TEST(WeaponRay, DoesNothingWhileTheLeftButtonIsUp)
+{
+    // Nothing may even cast a ray then: the camera is absent here, so any use of it fails.
+    InputHandler input;
+    input.mMouseDown[1] = true;   // the drag button does not arm the ray
+    WeaponRay weapon;
+    weapon.Initialize(nullptr, nullptr, &input);
+    auto body = force_test::MakeBlock(3, 3, 3, 10.0, Vector3(), {0.85, 1.15, 1.5});
+
+    weapon.Apply(body.get());
+
+    for (const Physics::Terminal& t : body->terminals)
+    {
+        EXPECT_EQ(t.displacement, Vector3(0, 0, 0));
+        EXPECT_FALSE(t.broken);
     }
 }

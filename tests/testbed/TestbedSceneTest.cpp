@@ -13,15 +13,12 @@
 #include <unistd.h>
 
 #include "HeadlessOgre.h"
-#include "demo/input/InputHandler.h"
-#include "forces/ForceTestScene.h"
+#include "frame/input/InputHandler.h"
+#include "ForceTestScene.h"
 #include "testbed/TestbedScene.h"
 #include "testbed/engine/Body.h"
-#include "testbed/forces/DragForce.h"
-#include "testbed/forces/GravityForce.h"
-#include "testbed/forces/PachinkoPegs.h"
-#include "testbed/forces/PushRay.h"
-#include "../demo/FakeInputReader.h"
+#include "testbed/forces/TestbedForces.h"
+#include "FakeInputReader.h"
 
 namespace {
 

@@ -1,0 +1,31 @@
+#pragma once
+// A constant pull on every terminal. The vector is a displacement per step: the world's Verlet
+// prediction turns its repeated addition into a steadily growing velocity, so there is no mass
+// and no time step here.
+
+#include "Vector3.h"
+#include "frame/forces/EngineBinding.h"
+
+namespace Frame
+{
+
+template <typename Engine>
+class GravityForce : public Engine::Force
+{
+public:
+    explicit GravityForce(const Physics::Vector3& gravity) : mGravity(gravity) {}
+
+    // Adds the gravity vector to the displacement of every terminal of the body.
+    void Apply(typename Engine::BodyArg body) override
+    {
+        for (auto* t : BodyOf(body).terminalList)
+            t->displacement += mGravity;
+    }
+
+    const Physics::Vector3& Gravity() const { return mGravity; }
+
+private:
+    Physics::Vector3 mGravity;
+};
+
+}  // namespace Frame
