@@ -1,0 +1,62 @@
+// The demo's command line: models to add and how to scale and fill them, or one clear refusal.
+
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+bool Parse(std::vector<const char*> words, DemoArguments& arguments, std::string& error)
+{
+    words.insert(words.begin(), "GhoulfallDemo");
+    return ParseDemoArguments(int(words.size()), words.data(), arguments, error);
+}
+}
+
+TEST(DemoCommandLine, ReadsRepeatedModelsAndTheirOptions)
+{
+    DemoArguments arguments;
+    std::string error;
+    ASSERT_TRUE(Parse({"--add", "a.obj", "--add-length", "80", "--add", "my model.ply", "--add-terminal-size", "4.5"},
+                      arguments, error))
+        << error;
+    EXPECT_EQ(arguments.added.files, (std::vector<std::string>{"a.obj", "my model.ply"}));
+    EXPECT_EQ(arguments.added.options.length, 80.0);
+    EXPECT_EQ(arguments.added.options.terminalSize, 4.5);
+    EXPECT_FALSE(arguments.help);
+
+    DemoArguments none;
+    ASSERT_TRUE(Parse({}, none, error));
+    EXPECT_TRUE(none.added.files.empty());
+    EXPECT_EQ(none.added.options.length, kAddedModelLength);
+    EXPECT_EQ(none.added.options.terminalSize, 0.0);
+}
+
+TEST(DemoCommandLine, RefusesWhatItCannotUseNamingTheArgument)
+{
+    struct Case
+    {
+        std::vector<const char*> words;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "unknown argument '--frobnicate'"},
+        {{"model.obj"}, "unknown argument 'model.obj'"},
+        {{"--add"}, "--add needs a value"},
+        {{"--add", ""}, "--add needs a file name"},
+        {{"--add-length", "0"}, "--add-length '0' is not a positive number"},
+        {{"--add-length", "-3"}, "--add-length '-3' is not a positive number"},
+        {{"--add-terminal-size", "5mm"}, "--add-terminal-size '5mm' is not a positive number"},
+        {{"--add-terminal-size", "inf"}, "--add-terminal-size 'inf' is not a positive number"},
+        {{"--add-terminal-size", "nan"}, "--add-terminal-size 'nan' is not a positive number"},
+    };
+    for (const Case& c : cases)
+    {
+        DemoArguments arguments;
+        std::string error;
+        EXPECT_FALSE(Parse(c.words, arguments, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
