@@ -29,7 +29,8 @@ int objectCounter = 0;
 
 MeshBody::MeshBody()
     : terminalSize(0.0), fracturingEnabled(false), position(0, 0, 0), body(nullptr), renderer(nullptr),
-      sceneManager(nullptr), renderingMode(Terminals), rendered(false)
+      sceneManager(nullptr), renderingMode(Terminals), rendered(false),
+      prepared(false)
 {
 }
 
@@ -119,6 +120,15 @@ void MeshBody::LoadMBFile(Ogre::SceneManager* manager, std::string fileName, Phy
 void MeshBody::Update()
 {
     rendered = false;
+    prepared = false;
+}
+
+void MeshBody::PrepareRender()
+{
+    if (rendered || prepared || renderingMode != Mesh || !renderer)
+        return;
+    renderer->ComputeVertices();
+    prepared = true;
 }
 
 void MeshBody::Render()
@@ -128,7 +138,8 @@ void MeshBody::Render()
     switch (renderingMode)
     {
     case Mesh:
-        renderer->Render();
+        PrepareRender();
+        renderer->UploadVertices();
         break;
     case Quick:
         quickRenderer.Render();
@@ -140,6 +151,7 @@ void MeshBody::Render()
         break;
     }
     rendered = true;
+    prepared = false;
 }
 
 void MeshBody::SetRenderingMode(RenderingMode mode)
@@ -152,6 +164,7 @@ void MeshBody::SetRenderingMode(RenderingMode mode)
         billboardRenderer.sceneNode->setVisible(mode == Terminals, true);
     }
     rendered = false;
+    prepared = false;
 }
 
 void MeshBody::Reload(Physics::Vector3 at, Ogre::Quaternion orientation)
@@ -191,4 +204,5 @@ void MeshBody::Reload(Physics::Vector3 at, Ogre::Quaternion orientation)
     for (SkinVertex& vertex : renderer->skin.vertices)
         std::fill(vertex.colour, vertex.colour + 4, 1.0f);
     rendered = false;
+    prepared = false;
 }

@@ -16,11 +16,18 @@
 #include <OgreMeshManager.h>
 #include <OgreSubMesh.h>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <cstring>
 #include <unordered_map>
 
 namespace
 {
+// Vertices per task of UpdateVertices: enough to outweigh the cost of a task, few enough that a
+// large creature spreads over every thread.
+constexpr size_t kVerticesPerTask = 2048;
+
 // Exact-position key for finding a vertex's duplicate in constant time. The two zeros compare
 // equal as doubles, so both map to +0; NaN positions never equal anything and get no key.
 struct PositionKey
@@ -261,7 +268,6 @@ void SkinnedMesh::Upload()
 {
     for (const SkinSubMesh& sub : subMeshes)
         UploadVertices(dynamicMesh->getSubMesh(sub.subMeshIndex)->vertexData, sub.vertexData, SkinVertexFloats, uploadStaging);
-    RefreshEdgeFaceNormals();
 }
 
 int SkinnedMesh::CountRayCrossings(Ogre::Vector3 rayOrigin, Ogre::Vector3 rayDirection)
@@ -287,6 +293,7 @@ std::vector<Physics::FloatVector3> SkinnedMesh::TriangleCorners()
 
 void SkinnedMesh::BindVerticesToNearestTerminals(Physics::Body* body)
 {
+    ForgetSeams();
     MeshBox box = GetMeshBox(sourceMesh);
     Physics::Vector3 spacing = LatticeSpacing(box.size, body->width, body->height, body->depth);
     for (SkinVertex& vertex : vertices)
@@ -300,22 +307,39 @@ void SkinnedMesh::BindVerticesToNearestTerminals(Physics::Body* body)
 
 void SkinVertex::Update()
 {
+    if (FollowsDuplicate())
+        CopyDuplicate();
+    else
+        Place();
+    Tint();
+}
+
+bool SkinVertex::FollowsDuplicate() const
+{
     // Seam vertices split for texture or normals stay welded to their twin while the two
     // terminals are still joined, and come apart along a tear.
-    if (duplicateOf != this && duplicateOf->terminal && terminal && Physics::IsReachable(terminal, duplicateOf->terminal))
-    {
-        std::copy(duplicateOf->position, duplicateOf->position + 3, position);
-        std::copy(duplicateOf->normal, duplicateOf->normal + 3, normal);
-    }
-    else if (terminal)
-    {
-        const Physics::Region* region = terminal->region;
-        Physics::Vector3 p = region->rotation * localPosition + region->translation;
-        Physics::Vector3 n = region->rotation * restNormal;
-        position[0] = float(p.x), position[1] = float(p.y), position[2] = float(p.z);
-        normal[0] = float(n.x), normal[1] = float(n.y), normal[2] = float(n.z);
-    }
+    return duplicateOf != this && duplicateOf->terminal && terminal && Physics::IsReachable(terminal, duplicateOf->terminal);
+}
 
+void SkinVertex::CopyDuplicate()
+{
+    std::copy(duplicateOf->position, duplicateOf->position + 3, position);
+    std::copy(duplicateOf->normal, duplicateOf->normal + 3, normal);
+}
+
+void SkinVertex::Place()
+{
+    if (!terminal)
+        return;
+    const Physics::Region* region = terminal->region;
+    Physics::Vector3 p = region->rotation * localPosition + region->translation;
+    Physics::Vector3 n = region->rotation * restNormal;
+    position[0] = float(p.x), position[1] = float(p.y), position[2] = float(p.z);
+    normal[0] = float(n.x), normal[1] = float(n.y), normal[2] = float(n.z);
+}
+
+void SkinVertex::Tint()
+{
     if (!terminal || !terminal->broken)
         return;
 
@@ -339,4 +363,47 @@ void SkinVertex::Update()
     colour[1] = float(1.0 - weight);
     colour[2] = float(1.0 - weight);
     colour[3] = 1.0f;
+}
+
+bool SkinnedMesh::LinksChanged(const Physics::Body& body)
+{
+    bool changed = seamLinks.size() != 6 * body.terminals.size();
+    seamLinks.resize(6 * body.terminals.size());
+    const Physics::Terminal** seen = seamLinks.data();
+    for (const Physics::Terminal& terminal : body.terminals)
+        for (int direction = 0; direction < 6; ++direction, ++seen)
+            if (*seen != terminal.neighbor[direction])
+            {
+                *seen = terminal.neighbor[direction];
+                changed = true;
+            }
+    return changed;
+}
+
+void SkinnedMesh::UpdateVertices(const Physics::Body* body)
+{
+    // Update over the vertices in order, in two passes. A vertex's twin lies before it, so in
+    // order the twin is final when the vertex copies it. The first pass needs no order: whether a
+    // vertex follows its twin depends on the links between terminals only, and placing and
+    // tinting on the vertex alone. The second copies, in order, as Update would have.
+    const bool findSeams = !body || LinksChanged(*body) || !seamsKnown || followsDuplicate.size() != vertices.size();
+    seamsKnown = body != nullptr;
+    followsDuplicate.resize(vertices.size());
+    SkinVertex* const all = vertices.data();
+    uint8_t* const follows = followsDuplicate.data();
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, vertices.size(), kVerticesPerTask),
+                      [all, follows, findSeams](const tbb::blocked_range<size_t>& range) {
+                          for (size_t v = range.begin(); v != range.end(); ++v)
+                          {
+                              SkinVertex& vertex = all[v];
+                              if (findSeams)
+                                  follows[v] = vertex.FollowsDuplicate();
+                              if (!follows[v])
+                                  vertex.Place();
+                              vertex.Tint();
+                          }
+                      });
+    for (size_t v = 0; v < vertices.size(); ++v)
+        if (follows[v])
+            all[v].CopyDuplicate();
 }

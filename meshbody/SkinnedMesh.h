@@ -28,6 +28,16 @@ struct SkinVertex
     // towards links lost by fracture. A vertex's duplicate must be updated before it.
     void Update();
 
+    // Update's parts. Whether the vertex takes its twin's position and normal: a seam vertex
+    // while its terminal and the twin's are still joined. Reads terminals only.
+    bool FollowsDuplicate() const;
+    // Position and normal from the terminal's region; nothing for an unbound vertex.
+    void Place();
+    // Position and normal of the twin, which must be up to date.
+    void CopyDuplicate();
+    // Red towards links the terminal lost by fracture; nothing for an intact terminal.
+    void Tint();
+
     float* position;
     float* normal;
     float* colour;
@@ -64,11 +74,19 @@ struct SkinnedMesh
     // coordinates. With ownVerticesPerTriangle every triangle corner gets a vertex of its own,
     // welded to its twins through duplicateOf, so that a tear can separate any two triangles.
     void Build(std::string name, Ogre::MeshPtr source, bool ownVerticesPerTriangle = false);
-    // Writes each submesh's slice of vertexArray into its vertex buffer, discarding the old data.
+    // Recomputes every vertex with the bits SkinVertex::Update gives when run over the vertices
+    // in order, ranges of vertices on the thread pool. body, when given, is the one every vertex
+    // is bound to: whether a seam follows its twin is then only worked out again after its links
+    // changed. Writes only this mesh's arrays and allocates nothing after the first call.
+    void UpdateVertices(const Physics::Body* body = nullptr);
+    // Makes the next UpdateVertices work out every seam again; for a change of binding.
+    void ForgetSeams() { seamsKnown = false; }
+    // Writes each submesh's slice of vertexArray into its vertex buffer, discarding the old data;
+    // on the render thread.
     void Upload();
     // Recomputes the edge list's triangle normals from vertexArray, so that stencil shadows
     // follow the deformed shape, and splits the edges whose two triangles have come apart;
-    // does nothing for a mesh without an edge list.
+    // does nothing for a mesh without an edge list. Touches only this mesh's edge list.
     void RefreshEdgeFaceNormals();
     // Number of distinct points where the ray meets the mesh's triangles, either face.
     int CountRayCrossings(Ogre::Vector3 origin, Ogre::Vector3 direction);
@@ -91,6 +109,15 @@ struct SkinnedMesh
     std::vector<SkinSubMesh> subMeshes;
 
 private:
+    // Per vertex, whether UpdateVertices found it following its twin; sized once.
+    std::vector<uint8_t> followsDuplicate;
+    // The body's links (six per terminal) when followsDuplicate was worked out: a seam only
+    // opens or closes when a link does.
+    std::vector<const Physics::Terminal*> seamLinks;
+    bool seamsKnown = false;
+    // Whether the body's links differ from seamLinks; records them.
+    bool LinksChanged(const Physics::Body& body);
+
     // Build's first phase: sizes every array once for all submeshes and empties the lists.
     void ReserveStorage(bool ownVerticesPerTriangle);
 
@@ -98,16 +125,23 @@ private:
     std::vector<float> uploadStaging;
     std::vector<const float*> edgeSetVertices;
     // Every edge the edge list was built with, and for an edge between two triangles the second
-    // triangle's own vertices at the edge's two ends; per edge group.
+    // triangle's own vertices at the edge's two ends, and where in vertexArray the positions of
+    // the first triangle's (corner[0], corner[1]) and the second's (corner[2], corner[3]) ends
+    // lie (null where a vertex set has no array); per edge group.
     struct BuiltEdge
     {
         Ogre::EdgeData::Edge edge;
         size_t twinVertex[2];
+        const float* corner[4];
     };
     std::vector<std::vector<BuiltEdge>> builtEdges;
+    // Per built edge, whether it was split when the lists were last written (2: never written).
+    std::vector<std::vector<uint8_t>> edgeSplit;
     // Keeps the built edges and makes room for every edge to be split in two.
     void CaptureEdges();
-    // Rewrites each group's edges from the built ones: an edge whose triangles no longer meet at
-    // both ends becomes one open edge per triangle. Allocates nothing.
+    // Points edgeSetVertices at the skin's array of each of the edge list's vertex sets.
+    void MapVertexSets(const Ogre::EdgeData& edges);
+    // Rewrites each group's edges from the built ones where a split changed: an edge whose
+    // triangles no longer meet at both ends becomes one open edge per triangle. Allocates nothing.
     void SplitTornEdges();
 };
