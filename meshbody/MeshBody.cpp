@@ -203,6 +203,7 @@ void MeshBody::Reload(Physics::Vector3 at, Ogre::Quaternion orientation)
 
     for (SkinVertex& vertex : renderer->skin.vertices)
         std::fill(vertex.colour, vertex.colour + 4, 1.0f);
+    renderer->skin.ForgetSeams();
     rendered = false;
     prepared = false;
 }

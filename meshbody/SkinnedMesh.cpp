@@ -28,6 +28,28 @@ namespace
 // large creature spreads over every thread.
 constexpr size_t kVerticesPerTask = 2048;
 
+// Position and normal of the vertex from its terminal's region; nothing for an unbound vertex.
+[[gnu::always_inline]] inline void PlaceVertex(SkinVertex& vertex)
+{
+    if (!vertex.terminal)
+        return;
+    const Physics::Region* region = vertex.terminal->region;
+    const Physics::Vector3 p = region->rotation * vertex.localPosition + region->translation;
+    const Physics::Vector3 n = region->rotation * vertex.restNormal;
+    vertex.position[0] = float(p.x), vertex.position[1] = float(p.y), vertex.position[2] = float(p.z);
+    vertex.normal[0] = float(n.x), vertex.normal[1] = float(n.y), vertex.normal[2] = float(n.z);
+}
+
+// Position and normal of from into to.
+[[gnu::always_inline]] inline void CopyVertex(const SkinVertex& from, SkinVertex& to)
+{
+    for (int n = 0; n < 3; ++n)
+    {
+        to.position[n] = from.position[n];
+        to.normal[n] = from.normal[n];
+    }
+}
+
 // Exact-position key for finding a vertex's duplicate in constant time. The two zeros compare
 // equal as doubles, so both map to +0; NaN positions never equal anything and get no key.
 struct PositionKey
@@ -323,19 +345,12 @@ bool SkinVertex::FollowsDuplicate() const
 
 void SkinVertex::CopyDuplicate()
 {
-    std::copy(duplicateOf->position, duplicateOf->position + 3, position);
-    std::copy(duplicateOf->normal, duplicateOf->normal + 3, normal);
+    CopyVertex(*duplicateOf, *this);
 }
 
 void SkinVertex::Place()
 {
-    if (!terminal)
-        return;
-    const Physics::Region* region = terminal->region;
-    Physics::Vector3 p = region->rotation * localPosition + region->translation;
-    Physics::Vector3 n = region->rotation * restNormal;
-    position[0] = float(p.x), position[1] = float(p.y), position[2] = float(p.z);
-    normal[0] = float(n.x), normal[1] = float(n.y), normal[2] = float(n.z);
+    PlaceVertex(*this);
 }
 
 void SkinVertex::Tint()
@@ -367,43 +382,80 @@ void SkinVertex::Tint()
 
 bool SkinnedMesh::LinksChanged(const Physics::Body& body)
 {
-    bool changed = seamLinks.size() != 6 * body.terminals.size();
+    bool changed = seamLinks.size() != 6 * body.terminals.size() || seamBroken.size() != body.terminals.size();
     seamLinks.resize(6 * body.terminals.size());
+    seamBroken.resize(body.terminals.size());
     const Physics::Terminal** seen = seamLinks.data();
+    uint8_t* broken = seamBroken.data();
     for (const Physics::Terminal& terminal : body.terminals)
+    {
+        changed = changed || *broken != terminal.broken;
+        *broken++ = terminal.broken;
         for (int direction = 0; direction < 6; ++direction, ++seen)
             if (*seen != terminal.neighbor[direction])
             {
                 *seen = terminal.neighbor[direction];
                 changed = true;
             }
+    }
     return changed;
+}
+
+void SkinnedMesh::FindSeams()
+{
+    seamSource.resize(vertices.size());
+    SkinVertex* const all = vertices.data();
+    uint32_t* const source = seamSource.data();
+    // Whether a vertex follows its twin depends on the links between terminals only: any order.
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, vertices.size(), kVerticesPerTask),
+                      [all, source](const tbb::blocked_range<size_t>& range) {
+                          for (size_t v = range.begin(); v != range.end(); ++v)
+                              source[v] = all[v].FollowsDuplicate() ? 1u : 0u;
+                      });
+    // A twin lies before its vertex, so in order the twin's source is known when it is needed.
+    placedVertices.reserve(vertices.size());
+    seamCopies.reserve(vertices.size());
+    placedVertices.clear();
+    seamCopies.clear();
+    for (size_t v = 0; v < vertices.size(); ++v)
+    {
+        source[v] = source[v] ? source[all[v].duplicateOf - all] : static_cast<uint32_t>(v);
+        if (source[v] == v)
+            placedVertices.push_back(static_cast<uint32_t>(v));
+        else
+            seamCopies.push_back(SeamCopy{all[source[v]].position, all[v].position});
+    }
 }
 
 void SkinnedMesh::UpdateVertices(const Physics::Body* body)
 {
-    // Update over the vertices in order, in two passes. A vertex's twin lies before it, so in
-    // order the twin is final when the vertex copies it. The first pass needs no order: whether a
-    // vertex follows its twin depends on the links between terminals only, and placing and
-    // tinting on the vertex alone. The second copies, in order, as Update would have.
-    const bool findSeams = !body || LinksChanged(*body) || !seamsKnown || followsDuplicate.size() != vertices.size();
+    // What Update over the vertices in order gives: a vertex that follows its twin takes the
+    // twin's final values, which are those its source vertex places. Sources are placed first,
+    // then the followers copy from them, ranges of vertices in any order in both passes. A tint
+    // depends on the terminal's links and broken flag only, so it is worked out again only when
+    // those changed.
+    const bool linksChanged = !body || LinksChanged(*body) || !seamsKnown || seamSource.size() != vertices.size();
+    if (linksChanged)
+        FindSeams();
     seamsKnown = body != nullptr;
-    followsDuplicate.resize(vertices.size());
+
     SkinVertex* const all = vertices.data();
-    uint8_t* const follows = followsDuplicate.data();
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, vertices.size(), kVerticesPerTask),
-                      [all, follows, findSeams](const tbb::blocked_range<size_t>& range) {
-                          for (size_t v = range.begin(); v != range.end(); ++v)
-                          {
-                              SkinVertex& vertex = all[v];
-                              if (findSeams)
-                                  follows[v] = vertex.FollowsDuplicate();
-                              if (!follows[v])
-                                  vertex.Place();
-                              vertex.Tint();
-                          }
+    const uint32_t* const placed = placedVertices.data();
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, placedVertices.size(), kVerticesPerTask),
+                      [all, placed](const tbb::blocked_range<size_t>& range) {
+                          for (size_t n = range.begin(); n != range.end(); ++n)
+                              PlaceVertex(all[placed[n]]);
                       });
-    for (size_t v = 0; v < vertices.size(); ++v)
-        if (follows[v])
-            all[v].CopyDuplicate();
+    if (linksChanged)
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, vertices.size(), kVerticesPerTask),
+                          [all](const tbb::blocked_range<size_t>& range) {
+                              for (size_t v = range.begin(); v != range.end(); ++v)
+                                  all[v].Tint();
+                          });
+    const SeamCopy* const copies = seamCopies.data();
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, seamCopies.size(), kVerticesPerTask),
+                      [copies](const tbb::blocked_range<size_t>& range) {
+                          for (size_t n = range.begin(); n != range.end(); ++n)
+                              std::memcpy(copies[n].to, copies[n].from, 6 * sizeof(float));
+                      });
 }

@@ -79,7 +79,8 @@ struct SkinnedMesh
     // is bound to: whether a seam follows its twin is then only worked out again after its links
     // changed. Writes only this mesh's arrays and allocates nothing after the first call.
     void UpdateVertices(const Physics::Body* body = nullptr);
-    // Makes the next UpdateVertices work out every seam again; for a change of binding.
+    // Makes the next UpdateVertices work out every seam and tint again: for a change of binding,
+    // or of the vertices behind its back.
     void ForgetSeams() { seamsKnown = false; }
     // Writes each submesh's slice of vertexArray into its vertex buffer, discarding the old data;
     // on the render thread.
@@ -109,14 +110,28 @@ struct SkinnedMesh
     std::vector<SkinSubMesh> subMeshes;
 
 private:
-    // Per vertex, whether UpdateVertices found it following its twin; sized once.
-    std::vector<uint8_t> followsDuplicate;
-    // The body's links (six per terminal) when followsDuplicate was worked out: a seam only
-    // opens or closes when a link does.
+    // Per vertex, the vertex whose position and normal it takes: itself, or for a seam that
+    // follows its twin, the first vertex up the chain of twins that does not; sized once.
+    std::vector<uint32_t> seamSource;
+    // The vertices that place themselves, and for each that follows its twin where it copies
+    // from (a vertex's position and normal are six floats in a row of vertexArray). Sized once,
+    // refilled when the seams change.
+    std::vector<uint32_t> placedVertices;
+    struct SeamCopy
+    {
+        const float* from;
+        float* to;
+    };
+    std::vector<SeamCopy> seamCopies;
+    // The body's links (six per terminal) and broken flags when seamSource and the tint were
+    // worked out: a seam only opens or closes, and a tint only changes, when these do.
     std::vector<const Physics::Terminal*> seamLinks;
+    std::vector<uint8_t> seamBroken;
     bool seamsKnown = false;
-    // Whether the body's links differ from seamLinks; records them.
+    // Whether the body's links or broken flags differ from those recorded; records them.
     bool LinksChanged(const Physics::Body& body);
+    // Works out seamSource and the lists from the vertices' terminals.
+    void FindSeams();
 
     // Build's first phase: sizes every array once for all submeshes and empties the lists.
     void ReserveStorage(bool ownVerticesPerTriangle);

@@ -146,11 +146,27 @@ protected:
         return states;
     }
 
-    // Puts every skin back to the state it had before the first redraw.
+    // Puts every skin back to the state it had before the first redraw; the next redraw works
+    // out seams and tints again.
     void Restore(const std::vector<std::vector<float>>& arrays)
     {
         for (size_t b = 0; b < bodies.size(); ++b)
+        {
             bodies[b]->renderer->skin.vertexArray = arrays[b];
+            bodies[b]->renderer->skin.ForgetSeams();
+        }
+    }
+
+    // Clears positions and normals only: with the links as they were, a redraw keeps its seams
+    // and tints and must place every vertex again.
+    void ClearPlaces()
+    {
+        for (auto& meshBody : bodies)
+        {
+            std::vector<float>& array = meshBody->renderer->skin.vertexArray;
+            for (size_t v = 0; v < array.size(); v += SkinVertexFloats)
+                std::fill(&array[v], &array[v] + 6, 0.0f);
+        }
     }
 
     std::vector<std::unique_ptr<MeshBody>> bodies;
@@ -187,6 +203,12 @@ TEST_F(ParallelRender, EveryThreadCountGivesTheSerialBits)
         for (size_t b = 0; b < bodies.size(); ++b)
             EXPECT_TRUE(parallel[b] == serial[b]) << "body " << b << ", " << threads << " threads";
     }
+
+    // A second frame of the same links takes the kept seams and tints.
+    ClearPlaces();
+    const std::vector<SkinState> kept = ParallelStates(4);
+    for (size_t b = 0; b < bodies.size(); ++b)
+        EXPECT_TRUE(kept[b] == serial[b]) << "body " << b << ", seams kept";
 
     // The serial state differs from the initial one: the redraw did move the vertices.
     for (size_t b = 0; b < bodies.size(); ++b)
