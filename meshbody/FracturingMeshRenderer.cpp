@@ -153,7 +153,7 @@ void FracturingMeshRenderer::ShareDynamicVertexBuffers()
 void FracturingMeshRenderer::ComputeVertices()
 {
     skin.UpdateVertices(body);
-    skin.RefreshEdgeFaceNormals();
+    skin.RefreshEdgeFaceNormals(true);
 }
 
 void FracturingMeshRenderer::UploadVertices()

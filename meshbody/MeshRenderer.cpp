@@ -23,7 +23,7 @@ void MeshRenderer::BindToBody(Physics::Body* physicsBody)
 void MeshRenderer::ComputeVertices()
 {
     skin.UpdateVertices(body);
-    skin.RefreshEdgeFaceNormals();
+    skin.RefreshEdgeFaceNormals(true);
 }
 
 void MeshRenderer::UploadVertices()

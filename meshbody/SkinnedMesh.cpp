@@ -28,16 +28,14 @@ namespace
 // large creature spreads over every thread.
 constexpr size_t kVerticesPerTask = 2048;
 
-// Position and normal of the vertex from its terminal's region; nothing for an unbound vertex.
-[[gnu::always_inline]] inline void PlaceVertex(SkinVertex& vertex)
+// Position and normal from the region, as SkinVertex::Place computes them.
+[[gnu::always_inline]] inline void PlaceVertex(const Physics::Region& region, const Physics::Vector3& localPosition,
+                                               const Physics::Vector3& restNormal, float* position, float* normal)
 {
-    if (!vertex.terminal)
-        return;
-    const Physics::Region* region = vertex.terminal->region;
-    const Physics::Vector3 p = region->rotation * vertex.localPosition + region->translation;
-    const Physics::Vector3 n = region->rotation * vertex.restNormal;
-    vertex.position[0] = float(p.x), vertex.position[1] = float(p.y), vertex.position[2] = float(p.z);
-    vertex.normal[0] = float(n.x), vertex.normal[1] = float(n.y), vertex.normal[2] = float(n.z);
+    const Physics::Vector3 p = region.rotation * localPosition + region.translation;
+    const Physics::Vector3 n = region.rotation * restNormal;
+    position[0] = float(p.x), position[1] = float(p.y), position[2] = float(p.z);
+    normal[0] = float(n.x), normal[1] = float(n.y), normal[2] = float(n.z);
 }
 
 // Position and normal of from into to.
@@ -350,7 +348,8 @@ void SkinVertex::CopyDuplicate()
 
 void SkinVertex::Place()
 {
-    PlaceVertex(*this);
+    if (terminal)
+        PlaceVertex(*terminal->region, localPosition, restNormal, position, normal);
 }
 
 void SkinVertex::Tint()
@@ -412,16 +411,19 @@ void SkinnedMesh::FindSeams()
                           for (size_t v = range.begin(); v != range.end(); ++v)
                               source[v] = all[v].FollowsDuplicate() ? 1u : 0u;
                       });
+    ++seamsFound;
     // A twin lies before its vertex, so in order the twin's source is known when it is needed.
-    placedVertices.reserve(vertices.size());
+    placements.reserve(vertices.size());
     seamCopies.reserve(vertices.size());
-    placedVertices.clear();
+    placements.clear();
     seamCopies.clear();
     for (size_t v = 0; v < vertices.size(); ++v)
     {
         source[v] = source[v] ? source[all[v].duplicateOf - all] : static_cast<uint32_t>(v);
+        const SkinVertex& vertex = all[v];
         if (source[v] == v)
-            placedVertices.push_back(static_cast<uint32_t>(v));
+            placements.push_back(Placement{vertex.terminal ? vertex.terminal->region : nullptr, vertex.position,
+                                           vertex.localPosition, vertex.restNormal});
         else
             seamCopies.push_back(SeamCopy{all[source[v]].position, all[v].position});
     }
@@ -440,11 +442,23 @@ void SkinnedMesh::UpdateVertices(const Physics::Body* body)
     seamsKnown = body != nullptr;
 
     SkinVertex* const all = vertices.data();
-    const uint32_t* const placed = placedVertices.data();
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, placedVertices.size(), kVerticesPerTask),
-                      [all, placed](const tbb::blocked_range<size_t>& range) {
+    const Placement* const placed = placements.data();
+    std::atomic<bool>& anyNaN = placedNaN;
+    anyNaN.store(false, std::memory_order_relaxed);
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, placements.size(), kVerticesPerTask),
+                      [placed, &anyNaN](const tbb::blocked_range<size_t>& range) {
+                          bool nan = false;
                           for (size_t n = range.begin(); n != range.end(); ++n)
-                              PlaceVertex(all[placed[n]]);
+                          {
+                              const Placement& placement = placed[n];
+                              float* p = placement.position;
+                              // An unbound vertex keeps its place.
+                              if (placement.region)
+                                  PlaceVertex(*placement.region, placement.localPosition, placement.restNormal, p, p + 3);
+                              nan = nan || p[0] != p[0] || p[1] != p[1] || p[2] != p[2];
+                          }
+                          if (nan)
+                              anyNaN.store(true, std::memory_order_relaxed);
                       });
     if (linksChanged)
         tbb::parallel_for(tbb::blocked_range<size_t>(0, vertices.size(), kVerticesPerTask),

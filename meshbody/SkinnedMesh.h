@@ -8,6 +8,7 @@
 #include <OgreMesh.h>
 #include <OgreVector.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace Physics
 {
 struct Body;
+struct Region;
 struct Terminal;
 }
 
@@ -88,7 +90,9 @@ struct SkinnedMesh
     // Recomputes the edge list's triangle normals from vertexArray, so that stencil shadows
     // follow the deformed shape, and splits the edges whose two triangles have come apart;
     // does nothing for a mesh without an edge list. Touches only this mesh's edge list.
-    void RefreshEdgeFaceNormals();
+    // afterUpdateVertices: every position is as UpdateVertices(body) just left it, so corners
+    // that copy the same vertex are known to lie on each other without comparing them.
+    void RefreshEdgeFaceNormals(bool afterUpdateVertices = false);
     // Number of distinct points where the ray meets the mesh's triangles, either face.
     int CountRayCrossings(Ogre::Vector3 origin, Ogre::Vector3 direction);
     // Three corners per triangle, in triangle order, as the vertices now lie.
@@ -113,10 +117,17 @@ private:
     // Per vertex, the vertex whose position and normal it takes: itself, or for a seam that
     // follows its twin, the first vertex up the chain of twins that does not; sized once.
     std::vector<uint32_t> seamSource;
-    // The vertices that place themselves, and for each that follows its twin where it copies
-    // from (a vertex's position and normal are six floats in a row of vertexArray). Sized once,
-    // refilled when the seams change.
-    std::vector<uint32_t> placedVertices;
+    // The vertices that place themselves, with what placing reads, in vertex order; and for
+    // each vertex that follows its twin where it copies from (a vertex's position and normal are
+    // six floats in a row of vertexArray). Sized once, refilled when the seams change.
+    struct Placement
+    {
+        const Physics::Region* region;  // of the vertex's terminal; null for an unbound vertex
+        float* position;                // followed by the normal
+        Physics::Vector3 localPosition;
+        Physics::Vector3 restNormal;
+    };
+    std::vector<Placement> placements;
     struct SeamCopy
     {
         const float* from;
@@ -128,6 +139,10 @@ private:
     std::vector<const Physics::Terminal*> seamLinks;
     std::vector<uint8_t> seamBroken;
     bool seamsKnown = false;
+    // Counts the times FindSeams ran; and whether the last UpdateVertices placed a vertex at a
+    // position that is not a number, where a copy does not compare equal to its source.
+    uint64_t seamsFound = 0;
+    std::atomic<bool> placedNaN{false};
     // Whether the body's links or broken flags differ from those recorded; records them.
     bool LinksChanged(const Physics::Body& body);
     // Works out seamSource and the lists from the vertices' terminals.
@@ -148,15 +163,21 @@ private:
         Ogre::EdgeData::Edge edge;
         size_t twinVertex[2];
         const float* corner[4];
+        uint32_t cornerVertex[4];  // the vertices of corner, valid where corner is not null
     };
     std::vector<std::vector<BuiltEdge>> builtEdges;
     // Per built edge, whether it was split when the lists were last written (2: never written).
     std::vector<std::vector<uint8_t>> edgeSplit;
+    // Per group, the edges whose two sides' corners do not copy the same vertices, which alone
+    // can split or join while the seams stay as they were; for the seams of FindSeams run
+    // edgeSeamsFound.
+    std::vector<std::vector<uint32_t>> edgesToCompare;
+    uint64_t edgeSeamsFound = 0;
     // Keeps the built edges and makes room for every edge to be split in two.
     void CaptureEdges();
     // Points edgeSetVertices at the skin's array of each of the edge list's vertex sets.
     void MapVertexSets(const Ogre::EdgeData& edges);
     // Rewrites each group's edges from the built ones where a split changed: an edge whose
     // triangles no longer meet at both ends becomes one open edge per triangle. Allocates nothing.
-    void SplitTornEdges();
+    void SplitTornEdges(bool afterUpdateVertices);
 };

@@ -26,7 +26,7 @@ void SkinnedMesh::MapVertexSets(const Ogre::EdgeData& edges)
                 setVertices[group.vertexSet] = sub.vertexData;
 }
 
-void SkinnedMesh::RefreshEdgeFaceNormals()
+void SkinnedMesh::RefreshEdgeFaceNormals(bool afterUpdateVertices)
 {
     // The renderer only recomputes these for skeleton-animated entities; a stale normal makes a
     // stencil shadow pick the wrong silhouette, leaving holes and streaks across the floor.
@@ -59,13 +59,15 @@ void SkinnedMesh::RefreshEdgeFaceNormals()
                                   Ogre::Math::calculateFaceNormalWithoutNormalize(corner[0], corner[1], corner[2]);
                           }
                       });
-    SplitTornEdges();
+    SplitTornEdges(afterUpdateVertices);
 }
 
 void SkinnedMesh::CaptureEdges()
 {
     builtEdges.clear();
     edgeSplit.clear();
+    edgesToCompare.clear();
+    edgeSeamsFound = 0;
     if (!dynamicMesh->isEdgeListBuilt())
         return;
     Ogre::EdgeData* edges = dynamicMesh->getEdgeList(0);
@@ -80,12 +82,13 @@ void SkinnedMesh::CaptureEdges()
     };
     builtEdges.resize(edges->edgeGroups.size());
     edgeSplit.resize(edges->edgeGroups.size());
+    edgesToCompare.resize(edges->edgeGroups.size());
     for (size_t g = 0; g < edges->edgeGroups.size(); ++g)
     {
         Ogre::EdgeData::EdgeList& list = edges->edgeGroups[g].edges;
         for (const Ogre::EdgeData::Edge& edge : list)
         {
-            BuiltEdge built{edge, {edge.vertIndex[0], edge.vertIndex[1]}, {nullptr, nullptr, nullptr, nullptr}};
+            BuiltEdge built{edge, {edge.vertIndex[0], edge.vertIndex[1]}, {nullptr, nullptr, nullptr, nullptr}, {0, 0, 0, 0}};
             if (!edge.degenerate)
             {
                 // The second triangle's corners at the edge's ends: the builder matched them by
@@ -100,16 +103,20 @@ void SkinnedMesh::CaptureEdges()
                     built.corner[end] = at(edge.triIndex[0], edge.vertIndex[end]);
                     built.corner[2 + end] = at(edge.triIndex[1], built.twinVertex[end]);
                 }
+                for (int n = 0; n < 4; ++n)
+                    if (built.corner[n])
+                        built.cornerVertex[n] = static_cast<uint32_t>((built.corner[n] - vertexArray.data()) / SkinVertexFloats);
             }
             builtEdges[g].push_back(built);
         }
         // Never written yet: the first refresh writes every list.
         edgeSplit[g].assign(builtEdges[g].size(), 2);
+        edgesToCompare[g].reserve(builtEdges[g].size());
         list.reserve(2 * list.size());
     }
 }
 
-void SkinnedMesh::SplitTornEdges()
+void SkinnedMesh::SplitTornEdges(bool afterUpdateVertices)
 {
     // A stencil volume is closed only if every edge it extrudes joins triangles that really
     // meet. Once a tear moves two triangles apart, their old shared edge would extrude one
@@ -119,20 +126,48 @@ void SkinnedMesh::SplitTornEdges()
     if (!edges || builtEdges.size() != edges->edgeGroups.size())
         return;
     auto same = [](const float* a, const float* b) { return a && b && a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+    // Corners that copy the same vertex hold the same bits, which compare equal unless they are
+    // not a number: with the seams of the last UpdateVertices, only the edges on other corners
+    // can split or join. They are listed whenever the seams were found again.
+    const bool bySeams = afterUpdateVertices && seamSource.size() == vertices.size() && !placedNaN.load();
+    const bool listEdges = bySeams && edgeSeamsFound != seamsFound;
+    const uint32_t* const source = seamSource.data();
+    auto joinedBySeams = [source](const BuiltEdge& b) {
+        return b.corner[0] && b.corner[1] && b.corner[2] && b.corner[3] &&
+               source[b.cornerVertex[0]] == source[b.cornerVertex[2]] && source[b.cornerVertex[1]] == source[b.cornerVertex[3]];
+    };
+    auto open = [&same](const BuiltEdge& b) -> uint8_t {
+        return !b.edge.degenerate && !(same(b.corner[0], b.corner[2]) && same(b.corner[1], b.corner[3]));
+    };
     for (size_t g = 0; g < builtEdges.size(); ++g)
     {
         // A list is a function of which edges are split: it is written again only when that
         // changed, which it rarely does from one frame to the next.
         const std::vector<BuiltEdge>& built = builtEdges[g];
         uint8_t* const split = edgeSplit[g].data();
+        std::vector<uint32_t>& toCompare = edgesToCompare[g];
         bool changed = false;
-        for (size_t e = 0; e < built.size(); ++e)
+        if (bySeams && !listEdges)
         {
-            const BuiltEdge& b = built[e];
-            const uint8_t open =
-                !b.edge.degenerate && !(same(b.corner[0], b.corner[2]) && same(b.corner[1], b.corner[3]));
-            changed = changed || open != split[e];
-            split[e] = open;
+            for (uint32_t e : toCompare)
+            {
+                const uint8_t o = open(built[e]);
+                changed = changed || o != split[e];
+                split[e] = o;
+            }
+        }
+        else
+        {
+            if (listEdges)
+                toCompare.clear();
+            for (size_t e = 0; e < built.size(); ++e)
+            {
+                const uint8_t o = open(built[e]);
+                changed = changed || o != split[e];
+                split[e] = o;
+                if (listEdges && !built[e].edge.degenerate && !joinedBySeams(built[e]))
+                    toCompare.push_back(static_cast<uint32_t>(e));
+            }
         }
         if (!changed)
             continue;
@@ -162,4 +197,6 @@ void SkinnedMesh::SplitTornEdges()
             list.push_back(second);
         }
     }
+    // Positions from elsewhere may have split any edge: the next list is made from all of them.
+    edgeSeamsFound = bySeams ? seamsFound : 0;
 }
