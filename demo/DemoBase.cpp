@@ -4,6 +4,7 @@
 #include "MeshBody.h"
 #include "Terminal.h"
 #include "PrecisionConversions.h"
+#include "RenderMeshBodies.h"
 #include "ProcessLauncher.h"
 #include "frame/FramePhaseTimer.h"
 #include "frame/ControlsPanel.h"
@@ -229,8 +230,7 @@ bool DemoBase::ProcessFrame()
     {
         // Vertices from the regions, torn faces, gore, and the buffer uploads.
         FramePhaseTimer meshBodies(&mFrameCost, FramePhase::MeshBodies);
-        for (MeshBody* meshBody : mMeshBodies)
-            meshBody->Render();
+        RenderMeshBodies(mMeshBodies.size(), [this](size_t b) -> MeshBody& { return *mMeshBodies[b]; });
     }
     if (mGui.system)
         PulseGuiSystem(mGui, mRoot->getTimer());

@@ -63,6 +63,7 @@ void FracturingMeshRenderer::Setup(std::string objectName, Ogre::MeshPtr mesh, O
 void FracturingMeshRenderer::BindToBody(Physics::Body* physicsBody)
 {
     body = physicsBody;
+    skin.ForgetSeams();
     MeshBox box = GetMeshBox(skin.sourceMesh);
     Physics::Vector3 spacing = LatticeSpacing(box.size, body->width, body->height, body->depth);
     const double oneThird = 1.0 / 3.0;
@@ -149,13 +150,17 @@ void FracturingMeshRenderer::ShareDynamicVertexBuffers()
     sharedLayoutPrepared = skin.dynamicMesh->isPreparedForShadowVolumes();
 }
 
-void FracturingMeshRenderer::Render()
+void FracturingMeshRenderer::ComputeVertices()
+{
+    skin.UpdateVertices(body);
+    skin.RefreshEdgeFaceNormals(true);
+}
+
+void FracturingMeshRenderer::UploadVertices()
 {
     // Stencil shadows replace the dynamic mesh's vertex buffers once; follow them.
     if (skin.dynamicMesh->isPreparedForShadowVolumes() != sharedLayoutPrepared)
         ShareDynamicVertexBuffers();
-    for (SkinVertex& vertex : skin.vertices)
-        vertex.Update();
     skin.Upload();
     UpdateGore();
 }

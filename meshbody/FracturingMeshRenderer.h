@@ -29,7 +29,9 @@ public:
     // exempts more pairs. A surface terminal also hides its gore until it is torn loose. The
     // flags stay set for the life of the body; a reload does not clear them.
     void BindToBody(Physics::Body* body) override;
-    void Render() override;
+    void ComputeVertices() override;
+    // Also places the gore billboards.
+    void UploadVertices() override;
 
     // One gore billboard per terminal, sized once.
     void CreateGore();

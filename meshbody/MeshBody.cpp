@@ -29,7 +29,8 @@ int objectCounter = 0;
 
 MeshBody::MeshBody()
     : terminalSize(0.0), fracturingEnabled(false), position(0, 0, 0), body(nullptr), renderer(nullptr),
-      sceneManager(nullptr), renderingMode(Terminals), rendered(false)
+      sceneManager(nullptr), renderingMode(Terminals), rendered(false),
+      prepared(false)
 {
 }
 
@@ -137,6 +138,15 @@ void MeshBody::BuildFromMesh(const Ogre::MeshPtr& mesh, const MeshBodyDefinition
 void MeshBody::Update()
 {
     rendered = false;
+    prepared = false;
+}
+
+void MeshBody::PrepareRender()
+{
+    if (rendered || prepared || renderingMode != Mesh || !renderer)
+        return;
+    renderer->ComputeVertices();
+    prepared = true;
 }
 
 void MeshBody::Render()
@@ -146,7 +156,8 @@ void MeshBody::Render()
     switch (renderingMode)
     {
     case Mesh:
-        renderer->Render();
+        PrepareRender();
+        renderer->UploadVertices();
         break;
     case Quick:
         quickRenderer.Render();
@@ -158,6 +169,7 @@ void MeshBody::Render()
         break;
     }
     rendered = true;
+    prepared = false;
 }
 
 void MeshBody::SetRenderingMode(RenderingMode mode)
@@ -170,6 +182,7 @@ void MeshBody::SetRenderingMode(RenderingMode mode)
         billboardRenderer.sceneNode->setVisible(mode == Terminals, true);
     }
     rendered = false;
+    prepared = false;
 }
 
 void MeshBody::Reload(Physics::Vector3 at, Ogre::Quaternion orientation)
@@ -208,5 +221,7 @@ void MeshBody::Reload(Physics::Vector3 at, Ogre::Quaternion orientation)
 
     for (SkinVertex& vertex : renderer->skin.vertices)
         std::fill(vertex.colour, vertex.colour + 4, 1.0f);
+    renderer->skin.ForgetSeams();
     rendered = false;
+    prepared = false;
 }

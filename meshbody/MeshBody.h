@@ -46,7 +46,11 @@ public:
 
     // Marks the body as changed since it was last drawn.
     void Update();
-    // Redraws the renderer of the current mode, at most once per change.
+    // The part of Render that bodies may run in parallel, each on any thread: when the mesh is
+    // shown and due for a redraw, computes its vertices into this body's own arrays.
+    void PrepareRender();
+    // Redraws the renderer of the current mode, at most once per change, using the vertices
+    // PrepareRender computed since the change if it ran; on the render thread.
     void Render();
     // Shows the renderer of the mode and hides the others; unknown modes change nothing visible.
     void SetRenderingMode(RenderingMode mode);
@@ -79,6 +83,7 @@ public:
     Ogre::SceneManager* sceneManager;
     RenderingMode renderingMode;
     bool rendered;
+    bool prepared;  // the mesh's vertices were computed since the last change
 
 private:
     // Generation with the given inside test of a node (a point in mesh space).

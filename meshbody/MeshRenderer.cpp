@@ -20,9 +20,13 @@ void MeshRenderer::BindToBody(Physics::Body* physicsBody)
     skin.BindVerticesToNearestTerminals(body);
 }
 
-void MeshRenderer::Render()
+void MeshRenderer::ComputeVertices()
 {
-    for (SkinVertex& vertex : skin.vertices)
-        vertex.Update();
+    skin.UpdateVertices(body);
+    skin.RefreshEdgeFaceNormals(true);
+}
+
+void MeshRenderer::UploadVertices()
+{
     skin.Upload();
 }

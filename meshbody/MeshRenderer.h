@@ -8,5 +8,6 @@ class MeshRenderer : public MeshRendererBase
 public:
     void Setup(std::string name, Ogre::MeshPtr mesh, Ogre::SceneManager* sceneManager) override;
     void BindToBody(Physics::Body* body) override;
-    void Render() override;
+    void ComputeVertices() override;
+    void UploadVertices() override;
 };

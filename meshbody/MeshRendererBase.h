@@ -27,8 +27,19 @@ public:
     // Binds every vertex to a terminal of the built body; raises PhysicsException when one
     // finds none.
     virtual void BindToBody(Physics::Body* body) = 0;
-    // Recomputes the vertices from the terminals' regions and uploads them.
-    virtual void Render() = 0;
+    // Recomputes the vertices from the terminals' regions into the skin's own arrays, and the
+    // edge list while stencil shadows read it. Touches nothing that another body's renderer
+    // touches, so the bodies of a frame may run it in parallel.
+    virtual void ComputeVertices() = 0;
+    // Writes what ComputeVertices computed into the renderer's buffers and scene objects; on the
+    // render thread, after ComputeVertices.
+    virtual void UploadVertices() = 0;
+    // Both, one after the other.
+    void Render()
+    {
+        ComputeVertices();
+        UploadVertices();
+    }
 
     Physics::Body* body = nullptr;
     SkinnedMesh skin;

@@ -16,11 +16,38 @@
 #include <OgreMeshManager.h>
 #include <OgreSubMesh.h>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <cstring>
 #include <unordered_map>
 
 namespace
 {
+// Vertices per task of UpdateVertices: enough to outweigh the cost of a task, few enough that a
+// large creature spreads over every thread.
+constexpr size_t kVerticesPerTask = 2048;
+
+// Position and normal from the region, as SkinVertex::Place computes them.
+[[gnu::always_inline]] inline void PlaceVertex(const Physics::Region& region, const Physics::Vector3& localPosition,
+                                               const Physics::Vector3& restNormal, float* position, float* normal)
+{
+    const Physics::Vector3 p = region.rotation * localPosition + region.translation;
+    const Physics::Vector3 n = region.rotation * restNormal;
+    position[0] = float(p.x), position[1] = float(p.y), position[2] = float(p.z);
+    normal[0] = float(n.x), normal[1] = float(n.y), normal[2] = float(n.z);
+}
+
+// Position and normal of from into to.
+[[gnu::always_inline]] inline void CopyVertex(const SkinVertex& from, SkinVertex& to)
+{
+    for (int n = 0; n < 3; ++n)
+    {
+        to.position[n] = from.position[n];
+        to.normal[n] = from.normal[n];
+    }
+}
+
 // Exact-position key for finding a vertex's duplicate in constant time. The two zeros compare
 // equal as doubles, so both map to +0; NaN positions never equal anything and get no key.
 struct PositionKey
@@ -261,7 +288,6 @@ void SkinnedMesh::Upload()
 {
     for (const SkinSubMesh& sub : subMeshes)
         UploadVertices(dynamicMesh->getSubMesh(sub.subMeshIndex)->vertexData, sub.vertexData, SkinVertexFloats, uploadStaging);
-    RefreshEdgeFaceNormals();
 }
 
 int SkinnedMesh::CountRayCrossings(Ogre::Vector3 rayOrigin, Ogre::Vector3 rayDirection)
@@ -287,6 +313,7 @@ std::vector<Physics::FloatVector3> SkinnedMesh::TriangleCorners()
 
 void SkinnedMesh::BindVerticesToNearestTerminals(Physics::Body* body)
 {
+    ForgetSeams();
     MeshBox box = GetMeshBox(sourceMesh);
     Physics::Vector3 spacing = LatticeSpacing(box.size, body->width, body->height, body->depth);
     for (SkinVertex& vertex : vertices)
@@ -300,22 +327,33 @@ void SkinnedMesh::BindVerticesToNearestTerminals(Physics::Body* body)
 
 void SkinVertex::Update()
 {
+    if (FollowsDuplicate())
+        CopyDuplicate();
+    else
+        Place();
+    Tint();
+}
+
+bool SkinVertex::FollowsDuplicate() const
+{
     // Seam vertices split for texture or normals stay welded to their twin while the two
     // terminals are still joined, and come apart along a tear.
-    if (duplicateOf != this && duplicateOf->terminal && terminal && Physics::IsReachable(terminal, duplicateOf->terminal))
-    {
-        std::copy(duplicateOf->position, duplicateOf->position + 3, position);
-        std::copy(duplicateOf->normal, duplicateOf->normal + 3, normal);
-    }
-    else if (terminal)
-    {
-        const Physics::Region* region = terminal->region;
-        Physics::Vector3 p = region->rotation * localPosition + region->translation;
-        Physics::Vector3 n = region->rotation * restNormal;
-        position[0] = float(p.x), position[1] = float(p.y), position[2] = float(p.z);
-        normal[0] = float(n.x), normal[1] = float(n.y), normal[2] = float(n.z);
-    }
+    return duplicateOf != this && duplicateOf->terminal && terminal && Physics::IsReachable(terminal, duplicateOf->terminal);
+}
 
+void SkinVertex::CopyDuplicate()
+{
+    CopyVertex(*duplicateOf, *this);
+}
+
+void SkinVertex::Place()
+{
+    if (terminal)
+        PlaceVertex(*terminal->region, localPosition, restNormal, position, normal);
+}
+
+void SkinVertex::Tint()
+{
     if (!terminal || !terminal->broken)
         return;
 
@@ -339,4 +377,99 @@ void SkinVertex::Update()
     colour[1] = float(1.0 - weight);
     colour[2] = float(1.0 - weight);
     colour[3] = 1.0f;
+}
+
+bool SkinnedMesh::LinksChanged(const Physics::Body& body)
+{
+    bool changed = seamLinks.size() != 6 * body.terminals.size() || seamBroken.size() != body.terminals.size();
+    seamLinks.resize(6 * body.terminals.size());
+    seamBroken.resize(body.terminals.size());
+    const Physics::Terminal** seen = seamLinks.data();
+    uint8_t* broken = seamBroken.data();
+    for (const Physics::Terminal& terminal : body.terminals)
+    {
+        changed = changed || *broken != terminal.broken;
+        *broken++ = terminal.broken;
+        for (int direction = 0; direction < 6; ++direction, ++seen)
+            if (*seen != terminal.neighbor[direction])
+            {
+                *seen = terminal.neighbor[direction];
+                changed = true;
+            }
+    }
+    return changed;
+}
+
+void SkinnedMesh::FindSeams()
+{
+    seamSource.resize(vertices.size());
+    SkinVertex* const all = vertices.data();
+    uint32_t* const source = seamSource.data();
+    // Whether a vertex follows its twin depends on the links between terminals only: any order.
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, vertices.size(), kVerticesPerTask),
+                      [all, source](const tbb::blocked_range<size_t>& range) {
+                          for (size_t v = range.begin(); v != range.end(); ++v)
+                              source[v] = all[v].FollowsDuplicate() ? 1u : 0u;
+                      });
+    ++seamsFound;
+    // A twin lies before its vertex, so in order the twin's source is known when it is needed.
+    placements.reserve(vertices.size());
+    seamCopies.reserve(vertices.size());
+    placements.clear();
+    seamCopies.clear();
+    for (size_t v = 0; v < vertices.size(); ++v)
+    {
+        source[v] = source[v] ? source[all[v].duplicateOf - all] : static_cast<uint32_t>(v);
+        const SkinVertex& vertex = all[v];
+        if (source[v] == v)
+            placements.push_back(Placement{vertex.terminal ? vertex.terminal->region : nullptr, vertex.position,
+                                           vertex.localPosition, vertex.restNormal});
+        else
+            seamCopies.push_back(SeamCopy{all[source[v]].position, all[v].position});
+    }
+}
+
+void SkinnedMesh::UpdateVertices(const Physics::Body* body)
+{
+    // What Update over the vertices in order gives: a vertex that follows its twin takes the
+    // twin's final values, which are those its source vertex places. Sources are placed first,
+    // then the followers copy from them, ranges of vertices in any order in both passes. A tint
+    // depends on the terminal's links and broken flag only, so it is worked out again only when
+    // those changed.
+    const bool linksChanged = !body || LinksChanged(*body) || !seamsKnown || seamSource.size() != vertices.size();
+    if (linksChanged)
+        FindSeams();
+    seamsKnown = body != nullptr;
+
+    SkinVertex* const all = vertices.data();
+    const Placement* const placed = placements.data();
+    std::atomic<bool>& anyNaN = placedNaN;
+    anyNaN.store(false, std::memory_order_relaxed);
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, placements.size(), kVerticesPerTask),
+                      [placed, &anyNaN](const tbb::blocked_range<size_t>& range) {
+                          bool nan = false;
+                          for (size_t n = range.begin(); n != range.end(); ++n)
+                          {
+                              const Placement& placement = placed[n];
+                              float* p = placement.position;
+                              // An unbound vertex keeps its place.
+                              if (placement.region)
+                                  PlaceVertex(*placement.region, placement.localPosition, placement.restNormal, p, p + 3);
+                              nan = nan || p[0] != p[0] || p[1] != p[1] || p[2] != p[2];
+                          }
+                          if (nan)
+                              anyNaN.store(true, std::memory_order_relaxed);
+                      });
+    if (linksChanged)
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, vertices.size(), kVerticesPerTask),
+                          [all](const tbb::blocked_range<size_t>& range) {
+                              for (size_t v = range.begin(); v != range.end(); ++v)
+                                  all[v].Tint();
+                          });
+    const SeamCopy* const copies = seamCopies.data();
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, seamCopies.size(), kVerticesPerTask),
+                      [copies](const tbb::blocked_range<size_t>& range) {
+                          for (size_t n = range.begin(); n != range.end(); ++n)
+                              std::memcpy(copies[n].to, copies[n].from, 6 * sizeof(float));
+                      });
 }

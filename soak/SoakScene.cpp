@@ -2,6 +2,7 @@
 
 #include "DemoBase.h"
 #include "EmptyDemo.h"
+#include "MeshBody.h"
 #include "StandInTextureManager.h"
 
 #include <OgreCamera.h>
@@ -112,6 +113,22 @@ void SoakScene::StepWorld()
 const std::vector<Physics::Body*>& SoakScene::Bodies() const
 {
     return mDemo->GetWorld().bodies;
+}
+
+const std::vector<MeshBody*>& SoakScene::MeshBodies() const
+{
+    return mDemo->GetMeshBodies();
+}
+
+void SoakScene::UpdateMeshBodies()
+{
+    for (MeshBody* meshBody : mDemo->GetMeshBodies())
+        meshBody->Update();
+}
+
+void SoakScene::RenderMeshBodies()
+{
+    mDemo->ProcessFrame();
 }
 
 bool SoakScene::RoomBox(Box* box) const

@@ -21,6 +21,7 @@ namespace Physics
 struct Body;
 }
 class SoakDemo;
+class MeshBody;
 namespace Ogre
 {
 class TextureManager;
@@ -49,6 +50,11 @@ public:
     void StepWorld();
 
     const std::vector<Physics::Body*>& Bodies() const;
+    const std::vector<MeshBody*>& MeshBodies() const;
+    // Every mesh body marks itself for a redraw, as after a world step.
+    void UpdateMeshBodies();
+    // The demo's frame work on the mesh bodies: every body redraws into its buffers.
+    void RenderMeshBodies();
     // The world bounds of the scene's entity "Room"; false when the scene has none.
     bool RoomBox(Box* box) const;
 

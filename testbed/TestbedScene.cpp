@@ -2,6 +2,7 @@
 
 #include "frame/FramePhaseTimer.h"
 #include "frame/input/InputHandler.h"
+#include "RenderMeshBodies.h"
 
 #include <OgreOverlay.h>
 #include <OgreOverlayManager.h>
@@ -112,8 +113,7 @@ void TestbedScene::Update()
 void TestbedScene::Render()
 {
     FramePhaseTimer meshBodies(mFrameCost, FramePhase::MeshBodies);
-    for (int i = 0; i < mMeshBodyCount; ++i)
-        mMeshBodies[i].Render();
+    RenderMeshBodies(size_t(mMeshBodyCount), [this](size_t b) -> MeshBody& { return mMeshBodies[b]; });
 }
 
 void TestbedScene::SetRenderingMode(int mode)

@@ -119,17 +119,30 @@ bool MeshBody::LoadMBFile(Ogre::SceneManager* manager, const std::string& fileNa
     return true;
 }
 
-void MeshBody::Update() { rendered = false; }
+void MeshBody::Update() {
+    rendered = false;
+    prepared = false;
+}
+
+void MeshBody::PrepareRender() {
+    if (rendered || prepared || renderingMode != Mesh || !body) return;
+    meshRenderer.ComputeVertices();
+    prepared = true;
+}
 
 void MeshBody::Render() {
     if (rendered) return;
     switch (renderingMode) {
-        case Mesh: meshRenderer.Render(); break;
+        case Mesh:
+            PrepareRender();
+            meshRenderer.UploadVertices();
+            break;
         case Quick: quickRenderer.Render(); break;
         case Terminals: billboardRenderer.Render(); break;
         default: break;
     }
     rendered = true;
+    prepared = false;
 }
 
 void MeshBody::SetRenderingMode(int mode) {

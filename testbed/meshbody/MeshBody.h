@@ -41,7 +41,11 @@ public:
 
     // A new frame: the next Render draws again.
     void Update();
-    // Draws in the current mode, at most once per frame; modes outside 0..2 draw nothing.
+    // The part of Render that bodies may run in parallel, each on any thread: when the mesh is
+    // shown and due for a redraw, computes its vertices into this body's own arrays.
+    void PrepareRender();
+    // Draws in the current mode, at most once per frame, using the vertices PrepareRender
+    // computed for this frame if it ran; modes outside 0..2 draw nothing. On the render thread.
     void Render();
     // Shows the view of mode 0 (mesh), 1 (boxes) or 2 (billboards) and hides the others; other
     // values are kept and change no visibility.
@@ -74,6 +78,7 @@ public:
     Ogre::SceneManager* sceneManager = nullptr;
     int renderingMode = Terminals;
     bool rendered = false;
+    bool prepared = false;  // the mesh's vertices were computed since the last change
 
     // Kept for writing the file back: the mesh's name and the weights as the file spelled them.
     std::string meshName;

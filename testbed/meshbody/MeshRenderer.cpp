@@ -14,6 +14,9 @@
 #include <OgreSceneNode.h>
 #include <OgreSubMesh.h>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -28,6 +31,10 @@ const Ogre::VertexData* SourceData(const Ogre::MeshPtr& source, const Ogre::SubM
 }
 
 size_t VertexCountOf(const Ogre::VertexData* data) { return data ? data->vertexCount : 0; }
+
+// Vertices per task of ComputeVertices: enough to outweigh the cost of a task, few enough that a
+// cow spreads over every thread.
+constexpr size_t kVerticesPerTask = 512;
 
 }  // namespace
 
@@ -172,16 +179,32 @@ void MeshRenderer::BindToBody(Body* body) {
 }
 
 void MeshRenderer::Render() {
-    for (VertexBinding& binding : bindings) {
-        const Region* region = binding.terminal->region;
-        const Physics::Vector3 p = region->rotation * (binding.relative - region->restPosition) + region->centroid;
-        const Physics::Vector3 n =
-            region->rotation * Physics::Vector3(binding.loadedNormal[0], binding.loadedNormal[1], binding.loadedNormal[2]);
-        binding.position[0] = float(p.x), binding.position[1] = float(p.y), binding.position[2] = float(p.z);
-        binding.normal[0] = float(n.x), binding.normal[1] = float(n.y), binding.normal[2] = float(n.z);
-    }
+    ComputeVertices();
+    UploadVertices();
+}
+
+void MeshRenderer::ComputeVertices() {
+    VertexBinding* const all = bindings.data();
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, bindings.size(), kVerticesPerTask),
+                      [all](const tbb::blocked_range<size_t>& range) {
+                          for (size_t v = range.begin(); v != range.end(); ++v) {
+                              VertexBinding& binding = all[v];
+                              const Region* region = binding.terminal->region;
+                              const Physics::Vector3 p =
+                                  region->rotation * (binding.relative - region->restPosition) + region->centroid;
+                              const Physics::Vector3 n =
+                                  region->rotation * Physics::Vector3(binding.loadedNormal[0], binding.loadedNormal[1],
+                                                                      binding.loadedNormal[2]);
+                              binding.position[0] = float(p.x), binding.position[1] = float(p.y),
+                              binding.position[2] = float(p.z);
+                              binding.normal[0] = float(n.x), binding.normal[1] = float(n.y), binding.normal[2] = float(n.z);
+                          }
+                      });
+}
+
+void MeshRenderer::UploadVertices() {
     for (const VertexSlice& slice : slices)
-        UploadVertices(slice.data, vertexArray.data() + kVertexFloats * slice.firstVertex, kVertexFloats, uploadStaging);
+        ::UploadVertices(slice.data, vertexArray.data() + kVertexFloats * slice.firstVertex, kVertexFloats, uploadStaging);
 }
 
 int MeshRenderer::CountRayCrossings(Ogre::Vector3 origin, Ogre::Vector3 direction) const {

@@ -62,6 +62,11 @@ public:
     void BindToBody(Body* body);
     // Places every vertex by its terminal's region and uploads each vertex data whole.
     void Render();
+    // Render's first part: places every vertex in vertexArray, ranges of vertices on the thread
+    // pool. Touches only this renderer's arrays, so many renderers may run it at once.
+    void ComputeVertices();
+    // Render's second part: uploads vertexArray; on the render thread.
+    void UploadVertices();
     // Number of distinct points where the ray (mesh space) meets the mesh as loaded.
     int CountRayCrossings(Ogre::Vector3 origin, Ogre::Vector3 direction) const;
     // Three corners per triangle, in triangle order, at their loaded positions.

@@ -435,6 +435,7 @@ TEST(SkinnedMesh, EdgesOfTornTrianglesSplitAndRejoin)
     auto render = [&] {
         for (SkinVertex& vertex : skin.vertices)
             vertex.Update();
+        skin.RefreshEdgeFaceNormals();
         skin.Upload();
     };
     auto at = [&](size_t vertex) { return skin.vertexArray.data() + vertex * SkinVertexFloats; };
