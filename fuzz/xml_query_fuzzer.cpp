@@ -26,21 +26,31 @@ void Check(bool condition, const char* what, const std::string& path)
     }
 }
 
+// The child that holds a node's value: its first child that is not a comment.
+tinyxml2::XMLNode* FirstValue(tinyxml2::XMLNode* node)
+{
+    tinyxml2::XMLNode* child = node ? node->FirstChild() : nullptr;
+    while (child && child->ToComment())
+        child = child->NextSibling();
+    return child;
+}
+
 void ReadAll(XmlDocument& document, const std::string& path)
 {
     tinyxml2::XMLNode* node = XmlFindNode(&document, path);
     Check(XmlNodeExists(&document, path) == (node != nullptr), "XmlNodeExists disagrees with XmlFindNode", path);
+    Check(!node || node == &document || node->ToElement(), "a path step matched something other than an element", path);
     try
     {
         const std::string text = XmlGetString(&document, path);
-        Check(node && node->FirstChild() && text == node->FirstChild()->Value(),
-              "XmlGetString is not the first child's value", path);
+        Check(FirstValue(node) && text == FirstValue(node)->Value(),
+              "XmlGetString is not the value of the first child that is no comment", path);
         XmlGetInt(&document, path);
         XmlGetDouble(&document, path);
     }
     catch (const PhysicsException&)
     {
-        Check(!node || !node->FirstChild(), "XmlGetString raised for a node with a child", path);
+        Check(!FirstValue(node), "XmlGetString raised for a node with a value", path);
     }
     try
     {
@@ -57,18 +67,18 @@ void WriteAndReadBack(XmlDocument& document, const std::string& path, double num
     tinyxml2::XMLNode* node = XmlFindNode(&document, path);
     Check(node != nullptr, "XmlSetString left the path missing", path);
     // Only a node whose first child is text has that text replaced; others get it appended.
-    if (node->FirstChild()->ToText())
+    if (FirstValue(node)->ToText())
         Check(XmlGetString(&document, path) == "written", "XmlSetString did not read back", path);
 
     XmlSetInt(&document, path, -12345);
-    if (XmlFindNode(&document, path)->FirstChild()->ToText())
+    if (FirstValue(XmlFindNode(&document, path))->ToText())
         Check(XmlGetInt(&document, path) == -12345, "XmlSetInt did not read back", path);
 
     // Within 2^53 every whole number prints in full and reads back exactly.
     if (std::isfinite(number) && std::fabs(number) < 9.0e15)
     {
         XmlSetDouble(&document, path, number);
-        if (XmlFindNode(&document, path)->FirstChild()->ToText())
+        if (FirstValue(XmlFindNode(&document, path))->ToText())
         {
             const double back = XmlGetDouble(&document, path);
             Check(back == std::nearbyint(number), "XmlSetDouble did not read back as the nearest whole number", path);
