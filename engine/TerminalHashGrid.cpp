@@ -21,8 +21,8 @@ void TerminalHashGrid::Reserve(size_t terminals) {
     cellBegin_.assign(terminals + 1, 0);
     // A resting pile has a contact for every few dozen terminals; four per terminal leave room
     // for bodies pressed hard together.
-    pairs_.resize(4 * terminals);
-    hits_.resize(terminals);
+    pairs_.resize(kPairsPerTerminal * terminals);
+    pieceCounts_.assign(terminals / kPieceEntries + 2, 0);
     box_.resize(kBoxCellsPerTerminal * terminals);
     // At least two slots per terminal, so the occupied cells (fewer than the terminals) leave
     // most slots free and a probe rarely takes more than a step.

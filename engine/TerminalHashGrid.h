@@ -128,17 +128,17 @@ public:
     struct Pair {
         int32_t first, second, block;
     };
-    // Room for the pairs of a pass, a few per terminal; a pass with more finds them otherwise.
+    // Room for the pairs of a pass, kPairsPerTerminal per terminal; a pass with more finds them
+    // otherwise.
+    static constexpr int32_t kPairsPerTerminal = 4;
     Pair* Pairs() { return pairs_.data(); }
     size_t PairCapacity() const { return pairs_.size(); }
 
-    // A terminal in contact with the one being tested: its entry, and the place of its cell in
-    // the list of cells the test walked. Room for one per terminal: a terminal meets each
-    // other terminal at most once in its block.
-    struct Hit {
-        int32_t entry, cell;
-    };
-    Hit* Hits() { return hits_.data(); }
+    // The pair search goes piece by piece, side by side: piece n holds the cells whose first
+    // entry lies in [n kPieceEntries, (n + 1) kPieceEntries), and keeps its pairs in its own
+    // slice of the list, kPairsPerTerminal per entry of its span, counting them here.
+    static constexpr int32_t kPieceEntries = 2048;
+    int32_t* PieceCounts() { return pieceCounts_.data(); }
 
 private:
     static constexpr double kCellLimit = 1073741824.0;  // 2^30
@@ -204,7 +204,7 @@ private:
     uint64_t boxExtent_[3] = {0, 0, 0};
     std::vector<int32_t> box_;
     std::vector<Pair> pairs_;
-    std::vector<Hit> hits_;
+    std::vector<int32_t> pieceCounts_;
 };
 
 }  // namespace Physics

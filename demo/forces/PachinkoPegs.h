@@ -33,6 +33,8 @@ public:
     static bool CheckBoardSize(double width, double height, double depth, std::string& error);
 
     void Apply(Physics::Body* body) override;
+    // Touches only the body it is given: bodies may take it side by side.
+    bool AppliesConcurrently() const override { return true; }
 
     const ForceGeometry::BoardLayout& Layout() const { return mLayout; }
 

@@ -13,6 +13,8 @@ public:
 
     // Adds the gravity vector to the displacement of every terminal of the body.
     void Apply(Body& body) override;
+    // Touches only the body it is given: bodies may take it side by side.
+    bool AppliesConcurrently() const override { return true; }
 
     const Physics::Vector3& Gravity() const { return mGravity; }
 

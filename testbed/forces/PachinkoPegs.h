@@ -29,6 +29,8 @@ public:
     // Brings a fallen body back to the top at rest, keeps terminals between the walls and
     // pushes terminals out of the pegs they overlap.
     void Apply(Body& body) override;
+    // Touches only the body it is given: bodies may take it side by side.
+    bool AppliesConcurrently() const override { return true; }
 
     const ForceGeometry::BoardLayout& Layout() const { return mLayout; }
 
