@@ -5,8 +5,6 @@
 #include <cstring>
 #include <thread>
 
-#include <tbb/global_control.h>
-
 namespace Physics {
 
 namespace {
@@ -50,15 +48,5 @@ bool ThreadCountFromArguments(int argc, char** argv, int* count, const char** er
     }
     return true;
 }
-
-struct ThreadLimit::Control {
-    explicit Control(int threads)
-        : limit(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(threads)) {}
-    tbb::global_control limit;
-};
-
-ThreadLimit::ThreadLimit(int threads) : threads_(threads), control_(std::make_unique<Control>(threads)) {}
-
-ThreadLimit::~ThreadLimit() = default;
 
 }  // namespace Physics

@@ -1,9 +1,12 @@
 #pragma once
 // The process-wide number of threads the step may use, set once from a program's command line
-// (`--threads N`). Without it every core is used; 1 gives the single-threaded step. The result
-// of a step is the same for every count.
+// (`--threads N`). Without it every hardware thread is used; 1 gives the single-threaded step.
+// The result of a step is the same for every count.
 
-#include <memory>
+#include <tbb/global_control.h>
+#include <tbb/task_arena.h>
+
+#include <utility>
 
 namespace Physics {
 
@@ -11,7 +14,7 @@ namespace Physics {
 int HardwareThreads();
 
 // A whole number from 1 up, and nothing after it; false for anything else (0, negative, empty,
-// not a number, too large).
+// not a number, absurdly large).
 bool ParseThreadCount(const char* text, int* count);
 
 // Finds `--threads N` (or `--threads=N`) in argv. Returns true with *count set to N, or to
@@ -19,19 +22,29 @@ bool ParseThreadCount(const char* text, int* count);
 // missing or bad.
 bool ThreadCountFromArguments(int argc, char** argv, int* count, const char** error);
 
-// Limits the pool to `threads` while it lives; create it in main, before the first step.
+// The pool at `threads` threads, the calling thread among them, for whatever Run is given:
+// a program runs its setup and its main loop in it. More threads than the machine has are
+// allowed; they then share its cores.
 class ThreadLimit {
 public:
-    explicit ThreadLimit(int threads);
-    ~ThreadLimit();
+    explicit ThreadLimit(int threads)
+        : threads_(threads),
+          limit_(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(threads)),
+          arena_(threads) {}
     ThreadLimit(const ThreadLimit&) = delete;
     ThreadLimit& operator=(const ThreadLimit&) = delete;
+
     int Threads() const { return threads_; }
+    // Calls f() with the pool at this many threads and returns what it returns.
+    template <typename F>
+    auto Run(F&& f) -> decltype(f()) {
+        return arena_.execute(std::forward<F>(f));
+    }
 
 private:
-    struct Control;  // the pool's limit
     int threads_;
-    std::unique_ptr<Control> control_;
+    tbb::global_control limit_;
+    tbb::task_arena arena_;
 };
 
 }  // namespace Physics

@@ -49,10 +49,10 @@ bool RunInChild(const Soak::RunSettings& settings, int threads, Soak::RunResult*
         close(fds[0]);
         int code = 1;
         // The pool starts in the child: a process forked with running workers would lose them.
-        const Physics::ThreadLimit limit(threads);
+        Physics::ThreadLimit limit(threads);
         try
         {
-            const Soak::RunResult r = Soak::RunScene(settings);
+            const Soak::RunResult r = limit.Run([&settings] { return Soak::RunScene(settings); });
             if (write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r))
                 code = 0;
         }
