@@ -24,13 +24,18 @@ bool ThreadCountFromArguments(int argc, char** argv, int* count, const char** er
 
 // The pool at `threads` threads, the calling thread among them, for whatever Run is given:
 // a program runs its setup and its main loop in it. More threads than the machine has are
-// allowed; they then share its cores.
+// allowed; they then share its cores. A limit made while another lives gets no more threads
+// than that one (a test suite run at a chosen count keeps to it).
 class ThreadLimit {
 public:
     explicit ThreadLimit(int threads)
-        : threads_(threads),
-          limit_(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(threads)),
-          arena_(threads) {}
+        : threads_(Within(threads)),
+          limit_(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(threads_)),
+          arena_(threads_),
+          outer_(Innermost()) {
+        Innermost() = this;
+    }
+    ~ThreadLimit() { Innermost() = outer_; }
     ThreadLimit(const ThreadLimit&) = delete;
     ThreadLimit& operator=(const ThreadLimit&) = delete;
 
@@ -42,9 +47,20 @@ public:
     }
 
 private:
+    // The limits live on the main thread, one inside the other.
+    static ThreadLimit*& Innermost() {
+        static ThreadLimit* innermost = nullptr;
+        return innermost;
+    }
+    static int Within(int threads) {
+        const ThreadLimit* outer = Innermost();
+        return outer && outer->threads_ < threads ? outer->threads_ : threads;
+    }
+
     int threads_;
     tbb::global_control limit_;
     tbb::task_arena arena_;
+    ThreadLimit* outer_;
 };
 
 }  // namespace Physics
