@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "Body.h"
@@ -437,10 +438,13 @@ void World::CollideTerminals() {
     else
         for (size_t b = 0; b < bodies.size(); ++b) measure(b);
     int32_t next = 0;
+    int32_t places = 0;
     for (Body* body : bodies) {
         if (!body->collisionsEnabled || body->collisionOrder != next) continue;
         ++next;
-        const BodyReach& r = reach_[body->collisionOrder];
+        BodyReach& r = reach_[body->collisionOrder];
+        r.body = body;
+        r.joins = false;
         bool alone = r.untouchable;
         for (int32_t other = 0; alone && other < rank; ++other)
             alone = other == body->collisionOrder || BoxesApart(r.lo, r.hi, reach_[other].lo, reach_[other].hi);
@@ -449,8 +453,32 @@ void World::CollideTerminals() {
             body->collisionPass = pass - 1;
             continue;
         }
-        for (Terminal& t : body->terminals) grid.Add(&t, body->collisionOrder);
+        r.joins = true;
+        r.first = places;
+        places += static_cast<int32_t>(body->terminals.size());
     }
+    // The joining bodies fill their own places of the grid side by side; the bounds of their
+    // cells are then combined, a minimum and a maximum, the same in any order.
+    ForEach(static_cast<size_t>(rank), [this](size_t order) {
+        BodyReach& r = reach_[order];
+        if (!r.joins) return;
+        for (int axis = 0; axis < 3; ++axis) {
+            r.cellLo[axis] = INT32_MAX;
+            r.cellHi[axis] = INT32_MIN;
+        }
+        grid.AddTerminals(r.body->terminals.data(), static_cast<int32_t>(r.body->terminals.size()),
+                          static_cast<int32_t>(order), r.first, r.cellLo, r.cellHi);
+    });
+    int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    for (int32_t order = 0; order < rank; ++order) {
+        const BodyReach& r = reach_[order];
+        if (!r.joins) continue;
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[axis] = std::min(lo[axis], r.cellLo[axis]);
+            hi[axis] = std::max(hi[axis], r.cellHi[axis]);
+        }
+    }
+    grid.Added(places, lo, hi);
     grid.Sort();
     const int32_t found = FindTerminalPairs();
     if (found >= 0)

@@ -46,6 +46,12 @@ private:
     struct BodyReach {
         double lo[3], hi[3];
         bool untouchable;
+        // Whether the body's terminals go into the grid, at which place of the pair order the
+        // first goes, and the bounds of their cells.
+        bool joins;
+        int32_t first;
+        int32_t cellLo[3], cellHi[3];
+        Body* body;
     };
     std::vector<BodyReach> reach_;  // by collision rank; sized by AddBody
 
