@@ -4,6 +4,7 @@
 // each piece writes only its own elements, and wherever pieces' results meet, they are combined
 // in a fixed order. So a step gives the same bits on one thread as on eight.
 
+#include <atomic>
 #include <cstddef>
 
 #include <tbb/blocked_range.h>
@@ -11,6 +12,27 @@
 #include <tbb/partitioner.h>
 
 namespace Physics {
+
+// The pool's library is built without the thread checker, which then cannot see how the library
+// hands work from one thread to another and back. Under the checker, every call below announces
+// those hand-offs on atomics of its own, which the checker does see: the caller releases before
+// the pieces start, each piece acquires that as it starts and releases as it ends, and the caller
+// acquires the ends once all pieces are done. No piece acquires another's release, so a race
+// between two pieces is still seen. Elsewhere these do nothing.
+struct HandOff {
+#if defined(__SANITIZE_THREAD__)
+    std::atomic<int> start{0}, end{0};
+    void Start() { start.store(1, std::memory_order_release); }
+    void Enter() const { (void)start.load(std::memory_order_acquire); }
+    void Leave() { end.fetch_add(1, std::memory_order_release); }
+    void Finish() const { (void)end.load(std::memory_order_acquire); }
+#else
+    void Start() {}
+    void Enter() const {}
+    void Leave() {}
+    void Finish() const {}
+#endif
+};
 
 // Terminals per piece of a large body: small enough that a 64k-terminal body gives both cores
 // many pieces, large enough that a piece's work dwarfs handing it to a thread.
@@ -25,9 +47,17 @@ inline void ForRanges(size_t count, size_t grain, const F& f) {
         if (count > 0) f(size_t{0}, count);
         return;
     }
+    HandOff handOff;
+    handOff.Start();
     tbb::parallel_for(
         tbb::blocked_range<size_t>(0, count, grain),
-        [&f](const tbb::blocked_range<size_t>& r) { f(r.begin(), r.end()); }, tbb::simple_partitioner());
+        [&f, &handOff](const tbb::blocked_range<size_t>& r) {
+            handOff.Enter();
+            f(r.begin(), r.end());
+            handOff.Leave();
+        },
+        tbb::simple_partitioner());
+    handOff.Finish();
 }
 
 // Calls f(index) for every index in [0, count) on the pool, one task per index where there are
@@ -39,12 +69,17 @@ inline void ForEach(size_t count, const F& f) {
         return;
     }
     if (count == 0) return;
+    HandOff handOff;
+    handOff.Start();
     tbb::parallel_for(
         tbb::blocked_range<size_t>(0, count, 1),
-        [&f](const tbb::blocked_range<size_t>& r) {
+        [&f, &handOff](const tbb::blocked_range<size_t>& r) {
+            handOff.Enter();
             for (size_t i = r.begin(); i != r.end(); ++i) f(i);
+            handOff.Leave();
         },
         tbb::simple_partitioner());
+    handOff.Finish();
 }
 
 }  // namespace Physics

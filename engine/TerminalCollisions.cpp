@@ -552,11 +552,19 @@ int32_t World::FindTerminalPairs() {
             if (!find(grid, c, steps, list)) return -1;
         total = list.found;
     }
-    tbb::parallel_sort(pairs, pairs + total, [](const Pair& x, const Pair& y) {
+    // No two pairs compare equal, so every sort leaves the same list. Under the thread checker
+    // the plain sort: the pool's sort hands the pairs between threads where the checker cannot
+    // see it (see Parallel.h).
+    const auto inPushOrder = [](const Pair& x, const Pair& y) {
         if (x.first != y.first) return x.first < y.first;
         if (x.block != y.block) return x.block < y.block;
         return x.second > y.second;
-    });
+    };
+#if defined(__SANITIZE_THREAD__)
+    std::sort(pairs, pairs + total, inPushOrder);
+#else
+    tbb::parallel_sort(pairs, pairs + total, inPushOrder);
+#endif
     return total;
 }
 
