@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     const char* error = nullptr;
     if (!Physics::ThreadCountFromArguments(argc, argv, &threads, &error))
     {
-        std::fprintf(stderr, "Testbed: %s\n", error);
+        std::fprintf(stderr, "MoofallDemo: %s\n", error);
         return 2;
     }
     Platform::KeepFreedHeapMemory();
