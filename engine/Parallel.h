@@ -4,33 +4,36 @@
 // each piece writes only its own elements, and wherever pieces' results meet, they are combined
 // in a fixed order. So a step gives the same bits on one thread as on eight.
 
-#include <atomic>
 #include <cstddef>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace Physics {
 
 // The pool's library is built without the thread checker, which then cannot see how the library
 // hands work from one thread to another and back. Under the checker, every call below announces
-// those hand-offs on atomics of its own, which the checker does see: the caller releases before
-// the pieces start, each piece acquires that as it starts and releases as it ends, and the caller
-// acquires the ends once all pieces are done. No piece acquires another's release, so a race
-// between two pieces is still seen. Elsewhere these do nothing.
+// those hand-offs to it directly: the caller releases before the pieces start, each piece
+// acquires that as it starts and releases as it ends, and the caller acquires the ends once all
+// pieces are done. No piece acquires another's release, so a race between two pieces is still
+// seen. Elsewhere these do nothing.
 struct HandOff {
 #if defined(__SANITIZE_THREAD__)
-    std::atomic<int> start{0}, end{0};
-    void Start() { start.store(1, std::memory_order_release); }
-    void Enter() const { (void)start.load(std::memory_order_acquire); }
-    void Leave() { end.fetch_add(1, std::memory_order_release); }
-    void Finish() const { (void)end.load(std::memory_order_acquire); }
+    char start = 0, end = 0;  // only their addresses are used
+    void Start() { __tsan_release(&start); }
+    void Enter() { __tsan_acquire(&start); }
+    void Leave() { __tsan_release(&end); }
+    void Finish() { __tsan_acquire(&end); }
 #else
     void Start() {}
-    void Enter() const {}
+    void Enter() {}
     void Leave() {}
-    void Finish() const {}
+    void Finish() {}
 #endif
 };
 
