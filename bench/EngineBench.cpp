@@ -1,6 +1,9 @@
 // Cost of one world step per terminal, for the link-summation solve and for a solver that
 // enumerates every region's members, on full cube lattices of three sizes and on a lattice from
-// a model; and the phases of a step for six creatures resting in a pile.
+// a model; the phases of a step for six creatures resting in a pile; a crowd of cows piled in a
+// box; and the time of a step on two threads against one, side by side.
+//
+//   engine_bench [--threads N] [benchmark options]
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +17,8 @@
 #include "EnumeratedRegions.h"
 #include "EnvironmentForce.h"
 #include "World.h"
+
+#include <tbb/task_arena.h>
 
 namespace {
 
@@ -101,6 +106,9 @@ constexpr double kPileHalfWidth = 80.0, kPileHalfDepth = 60.0;
 
 class PileBox : public Physics::EnvironmentForce {
 public:
+    PileBox(double halfWidth = kPileHalfWidth, double halfDepth = kPileHalfDepth)
+        : halfWidth_(halfWidth), halfDepth_(halfDepth) {}
+    bool AppliesConcurrently() const override { return true; }
     void Apply(Physics::Body* body) override {
         for (Physics::Terminal& t : body->terminals) {
             t.displacement.y -= 0.06;
@@ -111,13 +119,16 @@ public:
                 q.x = p.x;
                 q.z = p.z;
             }
-            const double limits[3] = {kPileHalfWidth, 0.0, kPileHalfDepth};
+            const double limits[3] = {halfWidth_, 0.0, halfDepth_};
             for (int axis : {0, 2}) {
                 if (p[axis] > limits[axis]) p[axis] = q[axis] = limits[axis];
                 if (p[axis] < -limits[axis]) p[axis] = q[axis] = -limits[axis];
             }
         }
     }
+
+private:
+    double halfWidth_, halfDepth_;
 };
 
 // The demo's six creatures at their shipped sizes and lattice spacings (the ghoul, two cows, two
@@ -214,6 +225,137 @@ void PileStep(benchmark::State& state) {
     state.counters["shape_matching_ns_per_terminal"] = shapeMatching / perTerminal;
 }
 
+// The testbed's cow (the cow model 60 long, terminals 6 apart), averaged with w = 2, collisions
+// on and fracture tested with limits nothing reaches: `count` of them in layers of a square
+// grid, each layer a little to the side of the one below, dropped into a box as wide as the
+// grid onto each other and left to settle for 1,500 steps. Built once per count and process.
+struct Crowd {
+    std::vector<std::unique_ptr<Physics::Body>> bodies;
+    std::unique_ptr<PileBox> box;
+    Physics::World world;
+    size_t terminals = 0;
+};
+
+// A body with the blueprint of `model`, built anew (bodies cannot be copied).
+std::unique_ptr<Physics::Body> BuildLike(const Physics::Body& model) {
+    auto body = std::make_unique<Physics::Body>();
+    body->SetDimensions(model.width, model.height, model.depth);
+    body->terminalGrid = model.terminalGrid;
+    body->terminalSpacing = model.terminalSpacing;
+    body->neighborhoodWidth = model.neighborhoodWidth;
+    body->fullShapeMatching = model.fullShapeMatching;
+    body->restLengthMultMin = model.restLengthMultMin;
+    body->restLengthMultMax = model.restLengthMultMax;
+    body->angleDifMax = model.angleDifMax;
+    body->collisionsEnabled = model.collisionsEnabled;
+    body->Build();
+    return body;
+}
+
+Crowd* SettledCrowd(int count) {
+    static std::vector<std::pair<int, Crowd*>> built;
+    for (const auto& [n, crowd] : built)
+        if (n == count) return crowd;
+    Bench::LatticeOptions options;
+    options.neighborhoodWidth = 2;
+    options.fractureAndCollisions = true;
+    auto cow = Bench::MakeFromModelByLongestSide(std::string(GHOULFALL_MODEL_DIR) + "/cow.off", 60.0, 6.0, options);
+    if (!cow) return nullptr;
+    auto* crowd = new Crowd;
+    Physics::Vector3 lo = cow->terminals[0].position, hi = lo;
+    for (const Physics::Terminal& t : cow->terminals)
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], t.position[a]);
+            hi[a] = std::max(hi[a], t.position[a]);
+        }
+    const int side = static_cast<int>(std::ceil(std::sqrt(count / 4.0)));  // four layers
+    const double stepX = hi.x - lo.x + 12.0, stepZ = hi.z - lo.z + 12.0, stepY = hi.y - lo.y + 15.0;
+    const double halfWidth = 0.5 * side * stepX + 0.25 * stepX, halfDepth = 0.5 * side * stepZ;
+    crowd->box = std::make_unique<PileBox>(halfWidth, halfDepth);
+    for (int n = 0; n < count; ++n) {
+        auto body = n == 0 ? std::move(cow) : BuildLike(*crowd->bodies.front());
+        const int layer = n / (side * side), column = n % side, row = (n / side) % side;
+        const Physics::Vector3 shift(-halfWidth + 6.0 + column * stepX + (layer % 2 ? 0.25 * stepX : 0.0) - lo.x,
+                                     10.0 + layer * stepY - lo.y, -halfDepth + 6.0 + row * stepZ - lo.z);
+        for (Physics::Terminal& t : body->terminals) {
+            t.position = t.restPosition + lo + shift;
+            t.previousPosition = t.position;
+        }
+        crowd->terminals += body->terminals.size();
+        crowd->world.AddBody(body.get());
+        crowd->bodies.push_back(std::move(body));
+    }
+    crowd->world.AddEnvironmentForce(crowd->box.get());
+    for (int step = 0; step < 1500; ++step) crowd->world.Update();
+    built.emplace_back(count, crowd);
+    return crowd;
+}
+
+// Args: creatures, threads. One world step of the settled crowd with the pool at that many
+// threads (at most the --threads of the run).
+void CrowdStep(benchmark::State& state) {
+    Crowd* crowd = SettledCrowd(static_cast<int>(state.range(0)));
+    if (!crowd) {
+        state.SkipWithError("model lattice unavailable");
+        return;
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " cows, averaged w=2, +collisions");
+    tbb::task_arena arena(static_cast<int>(state.range(1)));
+    arena.execute([&] { Bench::RunTimed(state, crowd->terminals, [&] { crowd->world.Update(); }); });
+}
+
+// Args: case (0: the crowd of 400 cows, 1: the 40-cube averaged with w = 2), threads. The same
+// world stepped in turns of ten steps on one thread and ten on `threads`, each turn timed by
+// the clock, so that both counts meet the same load of a shared machine: nanoseconds per
+// terminal per step for each, and their ratio.
+void ThreadRatio(benchmark::State& state) {
+    std::unique_ptr<Physics::Body> cube;
+    Physics::World cubeWorld;
+    Physics::World* world = nullptr;
+    size_t terminals = 0;
+    if (state.range(0) == 0) {
+        Crowd* crowd = SettledCrowd(400);
+        if (!crowd) {
+            state.SkipWithError("model lattice unavailable");
+            return;
+        }
+        world = &crowd->world;
+        terminals = crowd->terminals;
+        state.SetLabel("400 cows, averaged w=2, +collisions");
+    } else {
+        Bench::LatticeOptions options;
+        options.neighborhoodWidth = 2;
+        cube = Bench::MakeCube(40, options);
+        Bench::Jiggle(*cube, 0.5);
+        cubeWorld.AddBody(cube.get());
+        cubeWorld.Update();
+        world = &cubeWorld;
+        terminals = cube->terminals.size();
+        state.SetLabel("cube40 averaged w=2");
+    }
+    const int threads = static_cast<int>(state.range(1));
+    tbb::task_arena one(1), several(threads);
+    double single = 0.0, parallel = 0.0;
+    constexpr int kTurn = 10;
+    for (auto _ : state) {
+        const double t0 = Bench::WallNanoseconds();
+        one.execute([&] {
+            for (int s = 0; s < kTurn; ++s) world->Update();
+        });
+        const double t1 = Bench::WallNanoseconds();
+        several.execute([&] {
+            for (int s = 0; s < kTurn; ++s) world->Update();
+        });
+        single += t1 - t0;
+        parallel += Bench::WallNanoseconds() - t1;
+    }
+    const double steps = static_cast<double>(state.iterations()) * kTurn * static_cast<double>(terminals);
+    state.counters["terminals"] = static_cast<double>(terminals);
+    state.counters["ns_per_terminal_1"] = single / steps;
+    state.counters["ns_per_terminal_n"] = parallel / steps;
+    state.counters["ratio"] = parallel / single;
+}
+
 void WorldStepArgs(benchmark::internal::Benchmark* b) {
     for (int lattice : {kCube, kModel})
         for (int full : {0, 1})
@@ -236,7 +378,11 @@ void EnumeratedArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(WorldStep)->Apply(WorldStepArgs)->ArgNames({"lattice", "lsq", "w", "frac_coll"})
     ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(0.3);
 BENCHMARK(PileStep)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(0.5);
+BENCHMARK(CrowdStep)->ArgsProduct({{100, 400}, {1, 2}})->ArgNames({"cows", "threads"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(ThreadRatio)->ArgsProduct({{0, 1}, {2}})->ArgNames({"case", "threads"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(EnumeratedStep)->Apply(EnumeratedArgs)->ArgNames({"lattice", "lsq", "w"})
     ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(0.3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return Bench::BenchMain("engine_bench", argc, argv); }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "PeerCantilever.h"
+#include "ThreadCount.h"
 
 #ifndef GHOULFALL_SANITIZE
 // Every allocation of the process is counted, so the report can show that this engine's steps
@@ -110,9 +111,16 @@ int main(int argc, char** argv) {
     const char* dataPath = nullptr;
     double timedDamping = 0.0;
     bool sag = true;
+    // Per core: the peer's soft body steps on one thread, so the engine does too unless asked.
+    int threads = 1;
     for (int a = 1; a < argc; ++a) {
         const bool more = a + 1 < argc;
-        if (!std::strcmp(argv[a], "--rounds") && more)
+        if (!std::strcmp(argv[a], "--threads")) {
+            if (!more || !Physics::ParseThreadCount(argv[++a], &threads)) {
+                std::fprintf(stderr, "peer_bench: --threads takes a whole number of threads, 1 or more\n");
+                return 2;
+            }
+        } else if (!std::strcmp(argv[a], "--rounds") && more)
             rounds = std::max(1, std::atoi(argv[++a]));
         else if (!std::strcmp(argv[a], "--min-ms") && more)
             minMs = std::atof(argv[++a]);
@@ -125,10 +133,13 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[a], "--no-sag"))
             sag = false;
         else {
-            std::fprintf(stderr, "usage: %s [--rounds N] [--sizes 10,20,40] [--min-ms M] [--data FILE] [--damping D] [--no-sag]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--rounds N] [--sizes 10,20,40] [--min-ms M] [--data FILE] [--damping D] [--no-sag] [--threads N]\n", argv[0]);
             return 2;
         }
     }
+
+    // Limits the pool for the whole run (the steps below run on it without entering an arena).
+    Physics::ThreadLimit limit(threads);
 
     // Engine and Bullet columns alternate in the order they are timed within a round.
     std::vector<Config> configs = {

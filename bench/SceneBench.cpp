@@ -3,6 +3,10 @@
 // round the board at least once, then the world step alone timed step by step (see README, "Scene benchmark").
 //
 //   scene_bench [--settle N] [--steps M] [--run-dir DIR] [--cache-dir DIR] [--without-collisions]
+//               [--threads N]
+//
+// With the pool at more than one thread, the timed steps are followed by turns of steps on one
+// thread and on N, side by side, so that both counts meet the same load of a shared machine.
 //
 // The bodies get the switches the demo sets on its scene (terminal collisions on);
 // --without-collisions leaves them as the scene file loads them, with collisions off.
@@ -11,6 +15,7 @@
 // load them.
 
 #include "SoakRun.h"
+#include "ThreadCount.h"
 #include "SoakScene.h"
 
 #include "Body.h"
@@ -26,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include <tbb/task_arena.h>
+
 namespace
 {
 constexpr double kTargetMilliseconds = 2.0;
@@ -37,6 +44,8 @@ struct Settings
     long settleSteps = 4000;
     long timedSteps = 2000;
     bool collisions = true;  // as the demo runs its scene
+    int threads = Physics::HardwareThreads();
+    bool badThreads = false;
 };
 
 bool ParseArguments(int argc, char** argv, Settings* settings)
@@ -52,7 +61,10 @@ bool ParseArguments(int argc, char** argv, Settings* settings)
         }
         const char* value = a + 1 < argc ? argv[a + 1] : nullptr;
         if (!value)
+        {
+            settings->badThreads = option == "--threads";
             return false;
+        }
         if (option == "--settle")
         {
             if (!Soak::ParseCount(value, &settings->settleSteps))
@@ -67,6 +79,14 @@ bool ParseArguments(int argc, char** argv, Settings* settings)
             settings->runDirectory = std::filesystem::absolute(value).string();
         else if (option == "--cache-dir")
             settings->cacheDirectory = std::filesystem::absolute(value).string();
+        else if (option == "--threads")
+        {
+            if (!Physics::ParseThreadCount(value, &settings->threads))
+            {
+                settings->badThreads = true;
+                return false;
+            }
+        }
         else
             return false;
     }
@@ -126,15 +146,26 @@ void PrintPile(const std::vector<Physics::Body*>& bodies, const Soak::Box& room)
 }
 } // namespace
 
+int Run(const Settings& settings);
+
 int main(int argc, char** argv)
 {
     Settings settings;
     if (!ParseArguments(argc, argv, &settings))
     {
-        std::fprintf(stderr, "usage: scene_bench [--settle N] [--steps M] [--run-dir DIR] [--cache-dir DIR] "
-                             "[--without-collisions]\n");
+        if (settings.badThreads)
+            std::fprintf(stderr, "scene_bench: --threads takes a whole number of threads, 1 or more\n");
+        else
+            std::fprintf(stderr, "usage: scene_bench [--settle N] [--steps M] [--run-dir DIR] [--cache-dir DIR] "
+                                 "[--without-collisions] [--threads N]\n");
         return 2;
     }
+    Physics::ThreadLimit limit(settings.threads);
+    return limit.Run([&settings] { return Run(settings); });
+}
+
+int Run(const Settings& settings)
+{
     std::error_code error;
     std::filesystem::create_directories(settings.cacheDirectory, error);
     std::filesystem::current_path(settings.cacheDirectory, error);
@@ -164,7 +195,8 @@ int main(int argc, char** argv)
         Soak::Box room;
         if (!scene.RoomBox(&room))
             room.min = room.max = Physics::Vector3(0, 0, 0);
-        std::printf("SCENE BENCH: terminal collisions %s\n", settings.collisions ? "on, as in the demo" : "off");
+        std::printf("SCENE BENCH: terminal collisions %s; the step on %d threads\n",
+                    settings.collisions ? "on, as in the demo" : "off", settings.threads);
         std::printf("SCENE BENCH: %zu bodies, %ld terminals, loaded in %.1f s with %ld blueprint caches "
                     "found in %s\n",
                     bodies.size(), terminals, Milliseconds(Clock::now() - loadStart) / 1000.0, caches,
@@ -212,6 +244,33 @@ int main(int argc, char** argv)
         PrintPile(bodies, room);
         std::printf("SCENE BENCH: target: under %.1f ms of processor time per frame: %s\n", kTargetMilliseconds,
                     cpuSpread.mean < kTargetMilliseconds ? "met" : "NOT met");
+        if (settings.threads > 1)
+        {
+            // Turns of 20 steps on one thread and 20 on all of them, by the wall clock.
+            tbb::task_arena one(1), all(settings.threads);
+            double single = 0.0, several = 0.0;
+            const long turns = std::max(1L, settings.timedSteps / 40);
+            for (long turn = 0; turn < turns; ++turn)
+            {
+                const std::int64_t t0 = Platform::MonotonicNanoseconds();
+                one.execute([&scene] {
+                    for (int s = 0; s < 20; ++s)
+                        scene.StepWorld();
+                });
+                const std::int64_t t1 = Platform::MonotonicNanoseconds();
+                all.execute([&scene] {
+                    for (int s = 0; s < 20; ++s)
+                        scene.StepWorld();
+                });
+                single += static_cast<double>(t1 - t0);
+                several += static_cast<double>(Platform::MonotonicNanoseconds() - t1);
+            }
+            const double steps = 20.0 * static_cast<double>(turns);
+            std::printf("SCENE BENCH: side by side, %ld steps each, wall clock per frame: 1 thread %.3f ms, "
+                        "%d threads %.3f ms, ratio %.2f\n",
+                        static_cast<long>(steps), single / steps / 1e6, settings.threads, several / steps / 1e6,
+                        several / single);
+        }
     }
     catch (const std::exception& e)
     {

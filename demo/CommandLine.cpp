@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 const char* const kDemoUsage =
-    "usage: GhoulfallDemo [--add FILE]... [--add-length L] [--add-terminal-size T]\n"
+    "usage: GhoulfallDemo [--threads N] [--add FILE]... [--add-length L] [--add-terminal-size T]\n"
+    "  --threads N             run the physics step on N threads (default: one per hardware thread)\n"
     "  --add FILE              drop the model in FILE (OBJ, PLY, STL, OFF, glTF, ...) above the board;\n"
     "                          may be given more than once\n"
     "  --add-length L          scale added models so that their longest side is L (default 110)\n"
@@ -31,6 +32,14 @@ bool ParseDemoArguments(int argc, const char* const* argv, DemoArguments& argume
         if (option == "--help" || option == "-h")
         {
             arguments.help = true;
+            continue;
+        }
+        // The thread count is the engine's to read (and to refuse); it is only stepped over here.
+        if (option.rfind("--threads=", 0) == 0)
+            continue;
+        if (option == "--threads")
+        {
+            ++a;
             continue;
         }
         const bool takesValue = option == "--add" || option == "--add-length" || option == "--add-terminal-size";

@@ -15,5 +15,7 @@ struct DemoArguments
 extern const char* const kDemoUsage;
 
 // Reads argv[1..argc-1]: "--add FILE" (repeatable), "--add-length L", "--add-terminal-size T"
-// (positive numbers), "--help". False with a message naming the argument for anything else.
+// (positive numbers), "--help"; "--threads N" and "--threads=N" are stepped over (the engine's
+// ThreadCountFromArguments reads them). False with a message naming the argument for anything
+// else.
 bool ParseDemoArguments(int argc, const char* const* argv, DemoArguments& arguments, std::string& error);

@@ -1,10 +1,13 @@
 // GhoulfallDemo: the scene-driven soft-body demo.
+//
+//   GhoulfallDemo [--threads N] [--add FILE]... [--add-length L] [--add-terminal-size T]
 
 #include "Body.h"
 #include "CommandLine.h"
 #include "EmptyDemo.h"
 #include "HeapTuning.h"
 #include "TerminateHandler.h"
+#include "ThreadCount.h"
 #include "frame/MainLoop.h"
 
 #include <cstdio>
@@ -13,6 +16,13 @@ int main(int argc, char** argv)
 {
     // Progress lines must reach a pipe as they happen, not when the buffer fills.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    int threads = 0;
+    const char* threadError = nullptr;
+    if (!Physics::ThreadCountFromArguments(argc, argv, &threads, &threadError))
+    {
+        std::fprintf(stderr, "GhoulfallDemo: %s\n", threadError);
+        return 2;
+    }
     DemoArguments arguments;
     std::string error;
     if (!ParseDemoArguments(argc, argv, arguments, error))
@@ -31,8 +41,11 @@ int main(int argc, char** argv)
     demo.SetAddedModels(arguments.added);
     Platform::InstallTerminateHandler();
 
-    if (demo.Setup())
-    {
+    // The physics step runs on this many threads, the frame on the calling one among them.
+    Physics::ThreadLimit limit(threads);
+    limit.Run([&demo] {
+        if (!demo.Setup())
+            return;
         const Platform::WallTime start = PrintStartTime();
         const Physics::World& world = demo.GetWorld();
         if (!world.bodies.empty())
@@ -40,6 +53,6 @@ int main(int argc, char** argv)
                         static_cast<int>(world.bodies.front()->terminals.size()));
         RunMainLoop(demo);
         PrintEndTime(start);
-    }
+    });
     return 0;
 }

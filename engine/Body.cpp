@@ -1,5 +1,6 @@
 #include "Body.h"
 
+#include "Parallel.h"
 #include "PhysicsException.h"
 #include "TerminalMotion.h"
 
@@ -151,11 +152,17 @@ Terminal* Body::TerminalAt(int32_t i, int32_t j, int32_t k) const {
 }
 
 void Body::Predict() {
-    for (Terminal& t : terminals) PredictTerminal(t);
+    Terminal* base = terminals.data();
+    ForRanges(terminals.size(), kTerminalGrain, [base](size_t begin, size_t end) {
+        for (size_t a = begin; a < end; ++a) PredictTerminal(base[a]);
+    });
 }
 
 void Body::ApplyDisplacements() {
-    for (Terminal& t : terminals) ApplyTerminalDisplacement(t);
+    Terminal* base = terminals.data();
+    ForRanges(terminals.size(), kTerminalGrain, [base](size_t begin, size_t end) {
+        for (size_t a = begin; a < end; ++a) ApplyTerminalDisplacement(base[a]);
+    });
 }
 
 }  // namespace Physics

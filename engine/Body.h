@@ -95,6 +95,7 @@ struct Body {
     bool built = false;
     int32_t collisionPass = -1;   // grid stamp of the last collision pass that could push this body
     int32_t collisionOrder = 0;   // rank among the colliding bodies during that pass
+    int32_t updateStamp = -1;     // the world's count of the last step that took this body
 };
 
 }  // namespace Physics

@@ -14,6 +14,11 @@ class EnvironmentForce {
 public:
     virtual void Update() {}
     virtual void Apply(Body* body) = 0;
+    // Whether Apply may run for different bodies at once, on several threads: true only for a
+    // force whose Apply touches nothing but the body it is given (its terminals) and reads only
+    // state that Update alone writes. Other forces are applied one body at a time, in the
+    // bodies' order, as if the step had a single thread.
+    virtual bool AppliesConcurrently() const { return false; }
     // Virtual so that an owner holding only a base pointer can still destroy a force safely.
     virtual ~EnvironmentForce() = default;
 };

@@ -1,10 +1,12 @@
 #include "Fracture.h"
 
 #include "Body.h"
+#include "Parallel.h"
 #include "Processor.h"
 #include "RegionLanes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace Physics {
@@ -108,18 +110,17 @@ inline bool HoldsSurely(const Terminal& a, const Terminal& b, const Vector3* uni
            9.0 * chords < angleSquared * count * (1.0 - kMargin);
 }
 
-// Index of the first terminal whose pass cuts a link, or the terminal count when none does.
+// Index of the first terminal in [begin, end) whose pass cuts a link, or `end` when none does.
 template <typename Angle>
-size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
+size_t FirstCutIn(const Body& body, const Vector3* unit, Angle angle, size_t begin, size_t end) {
     const Terminal* base = body.terminals.data();
-    const size_t n = body.terminals.size();
     // The squared bounds mean what the limits do only for limits of these signs; with any
     // other, every link takes the exact test.
     const bool bounded = body.restLengthMultMax > 0.0 && body.restLengthMultMin >= 0.0 && body.angleDifMax > 0.0;
     const double maxSquared = body.restLengthMultMax * body.restLengthMultMax;
     const double minSquared = body.restLengthMultMin * body.restLengthMultMin;
     const double angleSquared = body.angleDifMax * body.angleDifMax;
-    for (size_t t = 0; t < n; ++t)
+    for (size_t t = begin; t < end; ++t)
         for (int axis = 0; axis < 3; ++axis) {
             const Terminal* u = base[t].neighbor[2 * axis];
             if (!u) continue;
@@ -128,7 +129,26 @@ size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
                 continue;
             if (ShouldBreakWith(&base[t], u, angle)) return t;
         }
-    return n;
+    return end;
+}
+
+// Index of the first terminal whose pass cuts a link, or the terminal count when none does.
+// Nothing is cut while searching, so ranges of terminals are tested side by side, and the
+// smallest index any range finds is the first: the same whichever range finishes first. A range
+// that starts beyond a cut already found has nothing to add and is skipped.
+template <typename Angle>
+size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
+    const size_t n = body.terminals.size();
+    std::atomic<size_t> first{n};
+    ForRanges(n, kTerminalGrain, [&](size_t begin, size_t end) {
+        if (begin >= first.load(std::memory_order_relaxed)) return;
+        const size_t found = FirstCutIn(body, unit, angle, begin, end);
+        if (found == end) return;
+        size_t seen = first.load(std::memory_order_relaxed);
+        while (found < seen && !first.compare_exchange_weak(seen, found, std::memory_order_relaxed)) {
+        }
+    });
+    return first.load(std::memory_order_relaxed);
 }
 
 // Every gradient column of every terminal made a unit vector, as UnitColumnNow makes each:
@@ -149,12 +169,18 @@ size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
 
 #endif
 
-void NormaliseColumns(const Terminal* base, size_t n, Vector3* unit) {
+// Terminals [begin, end), each writing its own three columns.
+void NormaliseColumnRange(const Terminal* base, size_t begin, size_t end, Vector3* unit) {
 #ifdef PHYSICS_AVX2_COPIES
-    if (UseAvx2Copies()) return NormaliseColumnsWide(base, n, unit);
+    if (UseAvx2Copies()) return NormaliseColumnsWide(base + begin, end - begin, unit + 3 * begin);
 #endif
-    for (size_t a = 0; a < n; ++a)
+    for (size_t a = begin; a < end; ++a)
         for (int axis = 0; axis < 3; ++axis) unit[3 * a + axis] = UnitColumnNow(&base[a], axis);
+}
+
+void NormaliseColumns(const Terminal* base, size_t n, Vector3* unit) {
+    ForRanges(n, kTerminalGrain,
+              [base, unit](size_t begin, size_t end) { NormaliseColumnRange(base, begin, end, unit); });
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "Body.h"
+#include "Parallel.h"
 #include "Processor.h"
 #include "RegionLanes.h"
 #include "TerminalMotion.h"
@@ -79,12 +81,20 @@ inline void SumRow(const int32_t* __restrict links, const T* __restrict src, siz
     for (int c = 0; c < W; ++c) d[c] = s0[c] + s1[c] + s2[c] + s3[c] + s4[c] + s5[c] + s6[c];
 }
 
-// Runs `passes` summation passes ping-ponging between two buffers; returns the one holding
-// the result. The zero row at index `count` must be zero in both.
+// Rows [begin, end) of one summation pass.
 template <int W, typename T>
-[[gnu::always_inline]] inline T* Summation(const int32_t* links, T* a, T* b, size_t count, int passes) {
+[[gnu::always_inline]] inline void SumRows(const int32_t* links, const T* src, T* dst, size_t begin, size_t end) {
+    for (size_t r = begin; r < end; ++r) SumRow<W>(links, src, r, dst + W * r);
+}
+
+// Runs `passes` summation passes ping-ponging between two buffers; returns the one holding
+// the result. The zero row at index `count` must be zero in both. Each pass is split into
+// ranges of rows on the pool; a row reads only the previous pass's buffer, so the ranges of a
+// pass are independent, and the pass ends before the next begins.
+template <typename T, typename SumRange>
+inline T* Summation(const int32_t* links, T* a, T* b, size_t count, int passes, SumRange sumRange) {
     for (int p = 0; p < passes; ++p) {
-        for (size_t r = 0; r < count; ++r) SumRow<W>(links, a, r, b + W * r);
+        ForRanges(count, kTerminalGrain, [&](size_t begin, size_t end) { sumRange(links, a, b, begin, end); });
         std::swap(a, b);
     }
     return a;
@@ -182,18 +192,34 @@ struct Solve {
     Matrix3* aqqInverse;
 };
 
+// The summation passes of each row width, range by range.
+[[gnu::noinline]] void SumCountRows(const int32_t* links, const int32_t* src, int32_t* dst, size_t begin, size_t end) {
+    SumRows<1>(links, src, dst, begin, end);
+}
+PHASE_WITH_AVX2_COPY(void, SumMassRows,
+                     (const int32_t* links, const double* src, double* dst, size_t begin, size_t end),
+                     (links, src, dst, begin, end), SumRows<kMassRow>(links, src, dst, begin, end))
+PHASE_WITH_AVX2_COPY(void, SumFullRows,
+                     (const int32_t* links, const double* src, double* dst, size_t begin, size_t end),
+                     (links, src, dst, begin, end), SumRows<kFullRow>(links, src, dst, begin, end))
+PHASE_WITH_AVX2_COPY(void, SumGoalRowRange,
+                     (const int32_t* links, const double* src, double* dst, size_t begin, size_t end),
+                     (links, src, dst, begin, end), SumRows<kGoalRow>(links, src, dst, begin, end))
+
 // Reads the neighbour links; writes the link table the summation passes walk. Rebuilt every
 // solve (here or while seeding), since fracture, a reset or a caller may have cut or restored
 // links since the last.
 [[gnu::noinline]] void BuildLinkTable(const Solve& s) {
-    const Terminal* base = s.terminals;
-    const int32_t none = static_cast<int32_t>(s.count);
-    for (size_t a = 0; a < s.count; ++a) {
-        const Terminal& t = base[a];
-        int32_t* links = s.links + kDirectionCount * a;
-        for (int dir = 0; dir < kDirectionCount; ++dir)
-            links[dir] = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
-    }
+    ForRanges(s.count, kTerminalGrain, [&s](size_t begin, size_t end) {
+        const Terminal* base = s.terminals;
+        const int32_t none = static_cast<int32_t>(s.count);
+        for (size_t a = begin; a < end; ++a) {
+            const Terminal& t = base[a];
+            int32_t* links = s.links + kDirectionCount * a;
+            for (int dir = 0; dir < kDirectionCount; ++dir)
+                links[dir] = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
+        }
+    });
 }
 
 // Reads the link table; writes each terminal's region count, the walk weight with which it
@@ -201,8 +227,10 @@ struct Solve {
 [[gnu::noinline]] const int32_t* CountRegions(const Solve& s) {
     for (size_t a = 0; a < s.count; ++a) s.countA[a] = 1;
     s.countA[s.count] = s.countB[s.count] = 0;
-    const int32_t* counts = Summation<1>(s.links, s.countA, s.countB, s.count, s.passes);
-    for (size_t a = 0; a < s.count; ++a) s.inverseCounts[a] = 1.0 / counts[a];
+    const int32_t* counts = Summation(s.links, s.countA, s.countB, s.count, s.passes, SumCountRows);
+    ForRanges(s.count, kTerminalGrain, [&s, counts](size_t begin, size_t end) {
+        for (size_t a = begin; a < end; ++a) s.inverseCounts[a] = 1.0 / counts[a];
+    });
     return counts;
 }
 
@@ -213,12 +241,13 @@ struct Solve {
 // it reads for the gradient anyway, and returns whether any link differs from the table's last
 // contents (the counts it used are then stale); without, it returns false.
 template <bool relink>
-[[gnu::always_inline]] inline bool SeedRegionRowsOf(const Solve& s, const int32_t* counts) {
+[[gnu::always_inline]] inline bool SeedRegionRowsOf(const Solve& s, const int32_t* counts, size_t begin,
+                                                    size_t end) {
     const int w = s.rowWidth;
     const Terminal* base = s.terminals;
     const int32_t none = static_cast<int32_t>(s.count);
     int32_t changed = 0;
-    for (size_t a = 0; a < s.count; ++a) {
+    for (size_t a = begin; a < end; ++a) {
         Terminal& t = s.terminals[a];
         if (relink) {
             int32_t* links = s.links + kDirectionCount * a;
@@ -242,31 +271,45 @@ template <bool relink>
             StoreScaled(row + 25, OuterProduct(t.restPosition, t.position), m);
         }
     }
-    std::fill(s.sumsA + w * s.count, s.sumsA + w * (s.count + 1), 0.0);
-    std::fill(s.sumsB + w * s.count, s.sumsB + w * (s.count + 1), 0.0);
     return changed != 0;
 }
 
-PHASE_WITH_AVX2_COPY(bool, SeedAndRelinkRegionRows, (const Solve& s, const int32_t* counts), (s, counts),
-                     SeedRegionRowsOf<true>(s, counts))
-PHASE_WITH_AVX2_COPY(bool, SeedRegionRows, (const Solve& s, const int32_t* counts), (s, counts),
-                     SeedRegionRowsOf<false>(s, counts))
+PHASE_WITH_AVX2_COPY(bool, SeedAndRelinkRegionRange, (const Solve& s, const int32_t* counts, size_t begin, size_t end),
+                     (s, counts, begin, end), SeedRegionRowsOf<true>(s, counts, begin, end))
+PHASE_WITH_AVX2_COPY(bool, SeedRegionRange, (const Solve& s, const int32_t* counts, size_t begin, size_t end),
+                     (s, counts, begin, end), SeedRegionRowsOf<false>(s, counts, begin, end))
+
+// Seeds every row, range by range, and zeroes the zero rows; with `relink`, returns whether
+// any range found a link changed (their answers are or-ed, so the order does not matter).
+bool SeedRows(const Solve& s, const int32_t* counts, bool relink) {
+    std::atomic<bool> changed{false};
+    ForRanges(s.count, kTerminalGrain, [&](size_t begin, size_t end) {
+        if (relink ? SeedAndRelinkRegionRange(s, counts, begin, end) : SeedRegionRange(s, counts, begin, end))
+            changed.store(true, std::memory_order_relaxed);
+    });
+    const int w = s.rowWidth;
+    std::fill(s.sumsA + w * s.count, s.sumsA + w * (s.count + 1), 0.0);
+    std::fill(s.sumsB + w * s.count, s.sumsB + w * (s.count + 1), 0.0);
+    return changed.load(std::memory_order_relaxed);
+}
+bool SeedAndRelinkRegionRows(const Solve& s, const int32_t* counts) { return SeedRows(s, counts, true); }
+void SeedRegionRows(const Solve& s, const int32_t* counts) { SeedRows(s, counts, false); }
 
 // Reads and writes the region rows: every summation pass but the last, which SolveRegions
 // folds in. Returns the buffer holding the rows.
-[[gnu::always_inline]] inline double* SumRegionRowsOf(const Solve& s) {
+[[gnu::noinline]] double* SumRegionRows(const Solve& s) {
     const int passes = std::max(s.passes - 1, 0);
-    return s.full ? Summation<kFullRow>(s.links, s.sumsA, s.sumsB, s.count, passes)
-                  : Summation<kMassRow>(s.links, s.sumsA, s.sumsB, s.count, passes);
+    return s.full ? Summation(s.links, s.sumsA, s.sumsB, s.count, passes, SumFullRows)
+                  : Summation(s.links, s.sumsA, s.sumsB, s.count, passes, SumMassRows);
 }
-PHASE_WITH_AVX2_COPY(double*, SumRegionRows, (const Solve& s), (s), SumRegionRowsOf(s))
 
 // Least-squares regions, one at a time: reads the region rows before their last pass, the
 // counts and the cache; writes every region's rotation and translation (and the cache), and
 // seeds the goal rows.
-void SolveLeastSquaresRegions(const Solve& s, const double* rows, const int32_t* counts, double* goals) {
+void SolveLeastSquaresRegions(const Solve& s, const double* rows, const int32_t* counts, double* goals,
+                              size_t begin, size_t end) {
     double summed[kFullRow];
-    for (size_t a = 0; a < s.count; ++a) {
+    for (size_t a = begin; a < end; ++a) {
         const double* row = LastPassRow<kFullRow>(s.links, rows, a, s.passes, summed);
         const RegionSums r = LoadSums(row);
         const double invM = 1.0 / r.mass;
@@ -287,12 +330,15 @@ void SolveLeastSquaresRegions(const Solve& s, const double* rows, const int32_t*
 // The averaged solve, several regions at a time (RegionLanes.h): four where the processor has
 // 256-bit vectors (AVX2), two (SSE2, any x86-64) elsewhere. A last group smaller than the lane
 // count repeats its last region in the spare lanes and keeps only its own results.
+// Regions [N firstGroup, N endGroup), clipped to the count.
 template <int N>
 [[gnu::always_inline]] inline void SolveAveragedRegionsOf(const Solve& s, const double* rows,
-                                                          const int32_t* counts, double* goals) {
+                                                          const int32_t* counts, double* goals,
+                                                          size_t firstGroup, size_t endGroup) {
     double summed[N][kMassRow];
     double spare[N][kGoalRow];
-    for (size_t first = 0; first < s.count; first += N) {
+    const size_t stop = std::min(s.count, N * endGroup);
+    for (size_t first = N * firstGroup; first < stop; first += N) {
         const size_t lanes = std::min<size_t>(N, s.count - first);
         const double* in[N];
         bool alone[N];
@@ -314,50 +360,64 @@ template <int N>
 
 #ifdef PHYSICS_AVX2_COPIES
 [[gnu::target("avx2")]] void SolveAveragedRegionsWide(const Solve& s, const double* rows, const int32_t* counts,
-                                                      double* goals) {
-    SolveAveragedRegionsOf<4>(s, rows, counts, goals);
+                                                      double* goals, size_t firstGroup, size_t endGroup) {
+    SolveAveragedRegionsOf<4>(s, rows, counts, goals, firstGroup, endGroup);
 }
 #endif
 
+// The averaged solve in groups of lanes, the groups split into ranges on the pool. Each lane
+// solves its own region alone, so how regions are grouped changes no result.
 void SolveAveragedRegions(const Solve& s, const double* rows, const int32_t* counts, double* goals) {
 #ifdef PHYSICS_AVX2_COPIES
-    if (UseAvx2Copies()) return SolveAveragedRegionsWide(s, rows, counts, goals);
+    if (UseAvx2Copies()) {
+        ForRanges((s.count + 3) / 4, kTerminalGrain / 4, [&](size_t begin, size_t end) {
+            SolveAveragedRegionsWide(s, rows, counts, goals, begin, end);
+        });
+        return;
+    }
 #endif
-    SolveAveragedRegionsOf<2>(s, rows, counts, goals);
+    ForRanges((s.count + 1) / 2, kTerminalGrain / 2, [&](size_t begin, size_t end) {
+        SolveAveragedRegionsOf<2>(s, rows, counts, goals, begin, end);
+    });
 }
 
 // Reads the region rows before their last pass, the counts and the least-squares cache;
 // writes every region's rotation and translation (and the cache), and seeds the goal rows.
+// Every region writes only its own entries.
 [[gnu::noinline]] void SolveRegions(const Solve& s, const double* rows, const int32_t* counts,
                                     double* goals) {
     if (s.full)
-        SolveLeastSquaresRegions(s, rows, counts, goals);
+        ForRanges(s.count, kTerminalGrain, [&](size_t begin, size_t end) {
+            SolveLeastSquaresRegions(s, rows, counts, goals, begin, end);
+        });
     else
         SolveAveragedRegions(s, rows, counts, goals);
 }
 
 // Reads and writes the goal rows: every summation pass but the last, which MoveToGoals folds
 // in. Returns the buffer holding the rows.
-[[gnu::always_inline]] inline const double* SumGoalRowsOf(const Solve& s, double* goalsA, double* goalsB) {
+[[gnu::noinline]] const double* SumGoalRows(const Solve& s, double* goalsA, double* goalsB) {
     std::fill(goalsA + kGoalRow * s.count, goalsA + kGoalRow * (s.count + 1), 0.0);
     std::fill(goalsB + kGoalRow * s.count, goalsB + kGoalRow * (s.count + 1), 0.0);
-    return Summation<kGoalRow>(s.links, goalsA, goalsB, s.count, std::max(s.passes - 1, 0));
+    return Summation(s.links, goalsA, goalsB, s.count, std::max(s.passes - 1, 0), SumGoalRowRange);
 }
-PHASE_WITH_AVX2_COPY(const double*, SumGoalRows, (const Solve& s, double* goalsA, double* goalsB),
-                     (s, goalsA, goalsB), SumGoalRowsOf(s, goalsA, goalsB))
 
 // Reads the goal rows before their last pass, the inverse counts and the rest positions;
 // writes each position as the walk-weighted average of its regions' goals R (q - c0) + c.
-[[gnu::always_inline]] inline void MoveToGoalsOf(const Solve& s, const double* goals) {
+[[gnu::always_inline]] inline void MoveToGoalsOf(const Solve& s, const double* goals, size_t begin, size_t end) {
     double summed[kGoalRow];
-    for (size_t a = 0; a < s.count; ++a) {
+    for (size_t a = begin; a < end; ++a) {
         Terminal& t = s.terminals[a];
         const double* goal = LastPassRow<kGoalRow>(s.links, goals, a, s.passes, summed);
         const double invCount = s.inverseCounts[a];
         t.position = (LoadMatrix(goal + 3) * invCount) * t.restPosition + LoadVector(goal) * invCount;
     }
 }
-PHASE_WITH_AVX2_COPY(void, MoveToGoals, (const Solve& s, const double* goals), (s, goals), MoveToGoalsOf(s, goals))
+PHASE_WITH_AVX2_COPY(void, MoveToGoalRange, (const Solve& s, const double* goals, size_t begin, size_t end),
+                     (s, goals, begin, end), MoveToGoalsOf(s, goals, begin, end))
+void MoveToGoals(const Solve& s, const double* goals) {
+    ForRanges(s.count, kTerminalGrain, [&](size_t begin, size_t end) { MoveToGoalRange(s, goals, begin, end); });
+}
 
 }  // namespace
 

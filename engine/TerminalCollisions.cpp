@@ -1,9 +1,14 @@
+#include <tbb/parallel_sort.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "Body.h"
 #include "Matrix3.h"
+#include "Parallel.h"
 #include "Processor.h"
 #include "World.h"
 
@@ -17,7 +22,6 @@ namespace {
 
 using Entry = TerminalHashGrid::Entry;
 using Pair = TerminalHashGrid::Pair;
-using Hit = TerminalHashGrid::Hit;
 using Columns = TerminalHashGrid::Columns;
 
 // Place of a cell offset (each component -1, 0 or +1) in the 3 x 3 x 3 block, x outermost.
@@ -123,11 +127,10 @@ constexpr int32_t kSame[3] = {0, 0, 0};
 // and with the terminals of the cell's forward neighbours; false when the list is full. The two
 // forms below find the same pairs.
 // boxSteps, when the cells are numbered over their box, are the BoxStep of kForward's offsets.
-using FindPairsOfCell = bool (*)(const TerminalHashGrid& grid, int32_t c, const int32_t* boxSteps, PairList& list,
-                                 Hit* hits);
+using FindPairsOfCell = bool (*)(const TerminalHashGrid& grid, int32_t c, const int32_t* boxSteps, PairList& list);
 
 // One candidate at a time.
-bool FindPairsOfCellOneByOne(const TerminalHashGrid& grid, int32_t c, const int32_t*, PairList& list, Hit*) {
+bool FindPairsOfCellOneByOne(const TerminalHashGrid& grid, int32_t c, const int32_t*, PairList& list) {
     const Entry* entries = grid.Entries();
     const int32_t begin = grid.CellBegin(c), end = grid.CellBegin(c + 1);
     for (int32_t a = begin; a < end; ++a)
@@ -194,12 +197,14 @@ __attribute__((target("avx2"))) inline __m256i LoadLanes(const int32_t* q) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
 }
 
-// Appends to hits, tagged with `cell`, every entry of [begin, end) in Contact with the probe,
-// eight entries at a time: two groups of four for the distances, one of eight for the lattice.
-// A group reaching past end reads the next cell's entries or the columns' padding, and drops
-// their answers.
-__attribute__((target("avx2"))) inline int32_t ScanLanes(const Probe& p, const Columns& columns, int32_t begin,
-                                                        int32_t end, int32_t cell, Hit* hits, int32_t count) {
+// Keeps in the list the pair of `probe` with every entry of [begin, end) in Contact with it, the
+// entries' cell lying at offset o from the probe's, testing eight entries at a time: two
+// groups of four for the distances, one of eight for the lattice. A group reaching past end
+// reads the next cell's entries or the columns' padding, and drops their answers. False when
+// the list is full.
+__attribute__((target("avx2"))) inline bool ScanLanes(const Probe& p, const Columns& columns, int32_t begin,
+                                                     int32_t end, const Entry& probe, const Entry* entries,
+                                                     const int32_t* o, PairList& list) {
     for (int32_t b = begin; b < end; b += 8) {
         const int overlap = OverlapLanes(p, columns, b) | OverlapLanes(p, columns, b + 4) << 4;
         const __m256i di = _mm256_abs_epi32(_mm256_sub_epi32(p.i, LoadLanes(columns.i + b)));
@@ -211,14 +216,14 @@ __attribute__((target("avx2"))) inline int32_t ScanLanes(const Probe& p, const C
         int bits = overlap & ~_mm256_movemask_ps(_mm256_castsi256_ps(near));
         if (end - b < 8) bits &= (1 << (end - b)) - 1;
         // Hits are rare: nearly every group ends here.
-        for (; bits != 0; bits &= bits - 1) hits[count++] = Hit{b + __builtin_ctz(static_cast<unsigned>(bits)), cell};
+        for (; bits != 0; bits &= bits - 1)
+            if (!list.Keep(probe, entries[b + __builtin_ctz(static_cast<unsigned>(bits))], o)) return false;
     }
-    return count;
+    return true;
 }
 
 __attribute__((target("avx2"))) bool FindPairsOfCellWide(const TerminalHashGrid& grid, int32_t c,
-                                                               const int32_t* boxSteps, PairList& list,
-                                                               Hit* hits) {
+                                                               const int32_t* boxSteps, PairList& list) {
     const Entry* entries = grid.Entries();
     const Columns columns = grid.EntryColumns();
     const int32_t begin = grid.CellBegin(c), end = grid.CellBegin(c + 1);
@@ -286,13 +291,12 @@ __attribute__((target("avx2"))) bool FindPairsOfCellWide(const TerminalHashGrid&
             }
             reach &= cellReach;
         }
-        int32_t count = ScanLanes(p, columns, a + 1, end, -1, hits, 0);
+        // The order in which pairs are kept does not matter: the list is sorted afterwards.
+        if (!ScanLanes(p, columns, a + 1, end, ea, entries, kSame, list)) return false;
         for (; reach != 0; reach &= reach - 1) {
             const int32_t l = __builtin_ctz(reach);
-            count = ScanLanes(p, columns, nBegin[l], nEnd[l], l, hits, count);
+            if (!ScanLanes(p, columns, nBegin[l], nEnd[l], ea, entries, offset[l], list)) return false;
         }
-        for (int32_t h = 0; h < count; ++h)
-            if (!list.Keep(ea, entries[hits[h].entry], hits[h].cell < 0 ? kSame : offset[hits[h].cell])) return false;
     }
     return true;
 }
@@ -421,16 +425,26 @@ void World::CollideTerminals() {
     // A body that cannot touch itself and lies out of reach of every other colliding body has
     // no pair in this pass, so its terminals stay out of the grid; the pairs of the others, and
     // the order their pushes are added in, are the same with it or without it.
-    for (Body* body : bodies)
-        if (body->collisionsEnabled && body->collisionPass == pass) {
-            BodyReach& r = reach_[body->collisionOrder];
-            MeasureReach(*body, r.lo, r.hi, r.untouchable);
-        }
+    // Bodies side by side, each writing its own entry; a body listed twice measures twice the
+    // same figures into the same entry, so such a list is measured on one thread.
+    auto measure = [this, pass](size_t b) {
+        Body* body = bodies[b];
+        if (!body->collisionsEnabled || body->collisionPass != pass) return;
+        BodyReach& r = reach_[body->collisionOrder];
+        MeasureReach(*body, r.lo, r.hi, r.untouchable);
+    };
+    if (static_cast<size_t>(rank) == bodies.size())
+        ForEach(bodies.size(), measure);
+    else
+        for (size_t b = 0; b < bodies.size(); ++b) measure(b);
     int32_t next = 0;
+    int32_t places = 0;
     for (Body* body : bodies) {
         if (!body->collisionsEnabled || body->collisionOrder != next) continue;
         ++next;
-        const BodyReach& r = reach_[body->collisionOrder];
+        BodyReach& r = reach_[body->collisionOrder];
+        r.body = body;
+        r.joins = false;
         bool alone = r.untouchable;
         for (int32_t other = 0; alone && other < rank; ++other)
             alone = other == body->collisionOrder || BoxesApart(r.lo, r.hi, reach_[other].lo, reach_[other].hi);
@@ -439,8 +453,32 @@ void World::CollideTerminals() {
             body->collisionPass = pass - 1;
             continue;
         }
-        for (Terminal& t : body->terminals) grid.Add(&t, body->collisionOrder);
+        r.joins = true;
+        r.first = places;
+        places += static_cast<int32_t>(body->terminals.size());
     }
+    // The joining bodies fill their own places of the grid side by side; the bounds of their
+    // cells are then combined, a minimum and a maximum, the same in any order.
+    ForEach(static_cast<size_t>(rank), [this](size_t order) {
+        BodyReach& r = reach_[order];
+        if (!r.joins) return;
+        for (int axis = 0; axis < 3; ++axis) {
+            r.cellLo[axis] = INT32_MAX;
+            r.cellHi[axis] = INT32_MIN;
+        }
+        grid.AddTerminals(r.body->terminals.data(), static_cast<int32_t>(r.body->terminals.size()),
+                          static_cast<int32_t>(order), r.first, r.cellLo, r.cellHi);
+    });
+    int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    for (int32_t order = 0; order < rank; ++order) {
+        const BodyReach& r = reach_[order];
+        if (!r.joins) continue;
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[axis] = std::min(lo[axis], r.cellLo[axis]);
+            hi[axis] = std::max(hi[axis], r.cellHi[axis]);
+        }
+    }
+    grid.Added(places, lo, hi);
     grid.Sort();
     const int32_t found = FindTerminalPairs();
     if (found >= 0)
@@ -454,8 +492,12 @@ void World::CollideTerminals() {
 // rules let through, sorted into the order its pushes are added in. Each pair of cells is
 // walked once and each pair of terminals tested once, with no regard to pair order, so the
 // walk has no early exits. -1 when the list is full.
+// The cells are searched in pieces side by side (see TerminalHashGrid::PieceCounts), each
+// piece into its own slice of the list; the slices are then closed up in piece order. A piece
+// whose slice fills up sends the whole search back to one list, as a single thread would make
+// it. No pair appears twice, so the sort leaves the same list whatever order the pairs were
+// found in.
 int32_t World::FindTerminalPairs() {
-    PairList list{grid.Pairs(), 0, static_cast<int32_t>(grid.PairCapacity())};
     const FindPairsOfCell find =
         wideCandidateTests && UseAvx2Copies() ? FindPairsOfCellWide : FindPairsOfCellOneByOne;
     int32_t boxSteps[13];
@@ -465,14 +507,65 @@ int32_t World::FindTerminalPairs() {
         steps = boxSteps;
     }
     const int32_t cellCount = grid.CellCount();
-    for (int32_t c = 0; c < cellCount; ++c)
-        if (!find(grid, c, steps, list, grid.Hits())) return -1;
-    std::sort(list.pairs, list.pairs + list.found, [](const Pair& x, const Pair& y) {
+    const int32_t count = grid.Count();
+    constexpr int32_t kPiece = TerminalHashGrid::kPieceEntries;
+    constexpr int32_t kSlice = TerminalHashGrid::kPairsPerTerminal * kPiece;
+    const int32_t pieces = (count + kPiece - 1) / kPiece;
+    Pair* pairs = grid.Pairs();
+    int32_t* found = grid.PieceCounts();
+    // The first cell of each piece: the first whose entries start at or past the piece's start.
+    auto firstCell = [this, cellCount](int32_t entry) {
+        int32_t lo = 0, hi = cellCount;
+        while (lo < hi) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            if (grid.CellBegin(mid) < entry)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    std::atomic<bool> full{false};
+    ForEach(static_cast<size_t>(pieces), [&](size_t n) {
+        const int32_t piece = static_cast<int32_t>(n);
+        const int32_t begin = firstCell(piece * kPiece), end = firstCell((piece + 1) * kPiece);
+        // The last slice ends with the list, which holds kPairsPerTerminal per terminal of the
+        // grid's capacity.
+        const int32_t start = piece * kSlice;
+        const int32_t room = std::min<int64_t>(kSlice, static_cast<int64_t>(grid.PairCapacity()) - start);
+        PairList list{pairs + start, 0, room};
+        bool fits = true;
+        for (int32_t c = begin; fits && c < end; ++c) fits = find(grid, c, steps, list);
+        found[piece] = list.found;
+        if (!fits) full.store(true, std::memory_order_relaxed);
+    });
+    int32_t total = 0;
+    if (!full.load(std::memory_order_relaxed)) {
+        for (int32_t piece = 0; piece < pieces; ++piece) {
+            if (piece * kSlice != total)
+                std::copy(pairs + piece * kSlice, pairs + piece * kSlice + found[piece], pairs + total);
+            total += found[piece];
+        }
+    } else {
+        PairList list{pairs, 0, static_cast<int32_t>(grid.PairCapacity())};
+        for (int32_t c = 0; c < cellCount; ++c)
+            if (!find(grid, c, steps, list)) return -1;
+        total = list.found;
+    }
+    // No two pairs compare equal, so every sort leaves the same list. Under the thread checker
+    // the plain sort: the pool's sort hands the pairs between threads where the checker cannot
+    // see it (see Parallel.h).
+    const auto inPushOrder = [](const Pair& x, const Pair& y) {
         if (x.first != y.first) return x.first < y.first;
         if (x.block != y.block) return x.block < y.block;
         return x.second > y.second;
-    });
-    return list.found;
+    };
+#if defined(__SANITIZE_THREAD__)
+    std::sort(pairs, pairs + total, inPushOrder);
+#else
+    tbb::parallel_sort(pairs, pairs + total, inPushOrder);
+#endif
+    return total;
 }
 
 // Reads the sorted pair list, writes the grid's displacements.

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "Body.h"
+#include "Parallel.h"
 
 namespace Physics {
 
@@ -21,8 +22,8 @@ void TerminalHashGrid::Reserve(size_t terminals) {
     cellBegin_.assign(terminals + 1, 0);
     // A resting pile has a contact for every few dozen terminals; four per terminal leave room
     // for bodies pressed hard together.
-    pairs_.resize(4 * terminals);
-    hits_.resize(terminals);
+    pairs_.resize(kPairsPerTerminal * terminals);
+    pieceCounts_.assign(terminals / kPieceEntries + 2, 0);
     box_.resize(kBoxCellsPerTerminal * terminals);
     // At least two slots per terminal, so the occupied cells (fewer than the terminals) leave
     // most slots free and a probe rarely takes more than a step.
@@ -57,19 +58,37 @@ int32_t TerminalHashGrid::FindHashedCell(int32_t ci, int32_t cj, int32_t ck) con
 }
 
 void TerminalHashGrid::Add(Terminal* terminal, int32_t rank) {
-    const int32_t c[3] = {CellCoordinate(terminal->position.x), CellCoordinate(terminal->position.y),
-                          CellCoordinate(terminal->position.z)};
-    for (int axis = 0; axis < 3; ++axis) {
-        lo_[axis] = std::min(lo_[axis], c[axis]);
-        hi_[axis] = std::max(hi_[axis], c[axis]);
+    AddTerminals(terminal, 1, rank, count_, lo_, hi_);
+    ++count_;
+}
+
+void TerminalHashGrid::AddTerminals(Terminal* terminals, int32_t count, int32_t rank, int32_t first, int32_t lo[3],
+                                    int32_t hi[3]) {
+    for (int32_t n = 0; n < count; ++n) {
+        Terminal* terminal = &terminals[n];
+        const int32_t place = first + n;
+        const int32_t c[3] = {CellCoordinate(terminal->position.x), CellCoordinate(terminal->position.y),
+                              CellCoordinate(terminal->position.z)};
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[axis] = std::min(lo[axis], c[axis]);
+            hi[axis] = std::max(hi[axis], c[axis]);
+        }
+        // Everything the pass reads of the terminal is read here, in one visit to its record.
+        const Body* body = terminal->body;
+        staged_[place] = Entry{terminal->position, terminal->radius, place, rank, terminal->latticeIndex,
+                               body->selfCollisionSkipDistance,
+                               (terminal->surface ? kSurface : 0) | (body->surfaceCollisions ? 0 : kBodySkipsSurfacePairs)};
+        displacement_[place] = terminal->displacement;
+        added_[place] = AddedTerminal{terminal, 0, rank, {c[0], c[1], c[2]}};
     }
-    // Everything the pass reads of the terminal is read here, in one visit to its record.
-    const Body* body = terminal->body;
-    staged_[count_] = Entry{terminal->position, terminal->radius, count_, rank, terminal->latticeIndex,
-                            body->selfCollisionSkipDistance,
-                            (terminal->surface ? kSurface : 0) | (body->surfaceCollisions ? 0 : kBodySkipsSurfacePairs)};
-    displacement_[count_] = terminal->displacement;
-    added_[count_++] = AddedTerminal{terminal, 0, rank, {c[0], c[1], c[2]}};
+}
+
+void TerminalHashGrid::Added(int32_t count, const int32_t lo[3], const int32_t hi[3]) {
+    count_ = count;
+    for (int axis = 0; axis < 3; ++axis) {
+        lo_[axis] = std::min(lo_[axis], lo[axis]);
+        hi_[axis] = std::max(hi_[axis], hi[axis]);
+    }
 }
 
 bool TerminalHashGrid::NumberCellsInBox() {
@@ -160,7 +179,14 @@ void TerminalHashGrid::Sort() {
         j_[q] = e.latticeIndex.j;
         k_[q] = e.latticeIndex.k;
     }
-    for (int32_t c = 0; c < cellCount_; ++c) {
+    // Each cell's bounds from its own entries, cells side by side.
+    ForRanges(static_cast<size_t>(cellCount_), kTerminalGrain, [this](size_t begin, size_t end) {
+        BoundCells(static_cast<int32_t>(begin), static_cast<int32_t>(end));
+    });
+}
+
+void TerminalHashGrid::BoundCells(int32_t begin, int32_t end) {
+    for (int32_t c = begin; c < end; ++c) {
         CellBounds& b = bounds_[c];
         const Entry& first = entries_[cellBegin_[c]];
         b = CellBounds{first.position, first.position, first.radius};
@@ -174,7 +200,9 @@ void TerminalHashGrid::Sort() {
 }
 
 void TerminalHashGrid::WriteBack() {
-    for (int32_t n = 0; n < count_; ++n) added_[n].terminal->displacement = displacement_[n];
+    ForRanges(static_cast<size_t>(count_), kTerminalGrain, [this](size_t begin, size_t end) {
+        for (size_t n = begin; n < end; ++n) added_[n].terminal->displacement = displacement_[n];
+    });
 }
 
 }  // namespace Physics

@@ -49,6 +49,13 @@ public:
     // Adds a terminal of the body ranked `rank`; terminals must come in the pass's pair order
     // (rank, then index in the body), at most Capacity() of them. cellSize must be positive.
     void Add(Terminal* terminal, int32_t rank);
+    // Adds the `count` terminals of the body ranked `rank` at places first .. first + count - 1
+    // of the pass's pair order, and widens lo and hi to their cells. Several bodies may be
+    // added side by side, each into places of its own; Added then closes the adding with the
+    // number of places filled and the cells' bounds over all of them.
+    void AddTerminals(Terminal* terminals, int32_t count, int32_t rank, int32_t first, int32_t lo[3],
+                      int32_t hi[3]);
+    void Added(int32_t count, const int32_t lo[3], const int32_t hi[3]);
     // Sorts the added terminals by cell; after this the lookups below are valid.
     void Sort();
     // Hands every added terminal its accumulated displacement back.
@@ -128,17 +135,17 @@ public:
     struct Pair {
         int32_t first, second, block;
     };
-    // Room for the pairs of a pass, a few per terminal; a pass with more finds them otherwise.
+    // Room for the pairs of a pass, kPairsPerTerminal per terminal; a pass with more finds them
+    // otherwise.
+    static constexpr int32_t kPairsPerTerminal = 4;
     Pair* Pairs() { return pairs_.data(); }
     size_t PairCapacity() const { return pairs_.size(); }
 
-    // A terminal in contact with the one being tested: its entry, and the place of its cell in
-    // the list of cells the test walked. Room for one per terminal: a terminal meets each
-    // other terminal at most once in its block.
-    struct Hit {
-        int32_t entry, cell;
-    };
-    Hit* Hits() { return hits_.data(); }
+    // The pair search goes piece by piece, side by side: piece n holds the cells whose first
+    // entry lies in [n kPieceEntries, (n + 1) kPieceEntries), and keeps its pairs in its own
+    // slice of the list, kPairsPerTerminal per entry of its span, counting them here.
+    static constexpr int32_t kPieceEntries = 2048;
+    int32_t* PieceCounts() { return pieceCounts_.data(); }
 
 private:
     static constexpr double kCellLimit = 1073741824.0;  // 2^30
@@ -162,6 +169,8 @@ private:
         int32_t place;  // in box_, when the cells are numbered over their box
     };
     int32_t FindHashedCell(int32_t ci, int32_t cj, int32_t ck) const;
+    // The bounds of cells [begin, end).
+    void BoundCells(int32_t begin, int32_t end);
     // Number the occupied cells, set each added terminal's cell and count the terminals of
     // each cell; the first only when the box of cells is small enough, returning false if not.
     bool NumberCellsInBox();
@@ -204,7 +213,7 @@ private:
     uint64_t boxExtent_[3] = {0, 0, 0};
     std::vector<int32_t> box_;
     std::vector<Pair> pairs_;
-    std::vector<Hit> hits_;
+    std::vector<int32_t> pieceCounts_;
 };
 
 }  // namespace Physics

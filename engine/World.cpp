@@ -2,6 +2,7 @@
 
 #include "Body.h"
 #include "EnvironmentForce.h"
+#include "Parallel.h"
 #include "TargetedEnvironmentForce.h"
 
 namespace Physics {
@@ -28,16 +29,36 @@ void World::AddTargetedEnvironmentForce(TargetedEnvironmentForce* force) {
 
 void World::Update() {
     UpdateForces();
-    // Forces act on one body before the next body is predicted.
-    for (Body* body : bodies) PredictAndApplyForces(body);
+    // Forces act on one body before the next body is predicted. Bodies never touch each other
+    // outside the collision pass, so they may also go side by side, each with its own chain of
+    // prediction, forces and displacements in the same order; a body listed twice is stepped
+    // twice, in list order, as a single thread would.
+    const bool distinct = BodiesDistinct();
+    if (distinct)
+        PredictAndApplyForcesSideBySide();
+    else
+        for (Body* body : bodies) PredictAndApplyForces(body);
     // Every body's collisions are resolved before any body is shape-matched.
     CollideTerminals();
-    for (Body* body : bodies) SolveBody(body);
+    if (distinct)
+        ForEach(bodies.size(), [this](size_t b) { SolveBody(bodies[b]); });
+    else
+        for (Body* body : bodies) SolveBody(body);
 }
 
 // Reads and writes force state only.
 void World::UpdateForces() {
     for (EnvironmentForce* force : forces) force->Update();
+}
+
+bool World::BodiesDistinct() {
+    const int32_t stamp = ++updates_;
+    bool distinct = true;
+    for (Body* body : bodies) {
+        distinct &= body->updateStamp != stamp;
+        body->updateStamp = stamp;
+    }
+    return distinct;
 }
 
 // Writes positions (prediction), lets every force queue displacements, then applies them.
@@ -48,6 +69,35 @@ void World::PredictAndApplyForces(Body* body) {
         for (Body* target : force->targets)
             if (target == body) force->Apply(body);
     body->ApplyDisplacements();
+}
+
+// PredictAndApplyForces for every body, bodies side by side: the prediction and the forces up
+// to the first that does not apply concurrently go over all bodies at once; from that force on,
+// the forces (targeted ones included) meet the bodies one at a time, each body through all of
+// them in order, as a single thread takes them; the displacements are applied side by side
+// again. Every body still meets its forces in their order, and the forces that must not run
+// concurrently meet the bodies, and each other, in the same order as on a single thread.
+void World::PredictAndApplyForcesSideBySide() {
+    const size_t count = bodies.size();
+    size_t concurrent = 0;
+    while (concurrent < forces.size() && forces[concurrent]->AppliesConcurrently()) ++concurrent;
+    bool allConcurrent = concurrent == forces.size();
+    for (const TargetedEnvironmentForce* force : targetedForces)
+        allConcurrent &= force->AppliesConcurrently();
+    ForEach(count, [this, concurrent, allConcurrent](size_t b) {
+        Body* body = bodies[b];
+        if (allConcurrent) return PredictAndApplyForces(body);
+        body->Predict();
+        for (size_t f = 0; f < concurrent; ++f) forces[f]->Apply(body);
+    });
+    if (allConcurrent) return;
+    for (Body* body : bodies) {
+        for (size_t f = concurrent; f < forces.size(); ++f) forces[f]->Apply(body);
+        for (TargetedEnvironmentForce* force : targetedForces)
+            for (Body* target : force->targets)
+                if (target == body) force->Apply(body);
+    }
+    ForEach(count, [this](size_t b) { bodies[b]->ApplyDisplacements(); });
 }
 
 // Applies collision corrections, then projects onto the rest shape and tests the links.

@@ -30,7 +30,9 @@ public:
     void AddTargetedEnvironmentForce(TargetedEnvironmentForce* force);
 
     // One step: force updates; per body prediction, forces and displacements; terminal
-    // collisions; per body displacements, shape matching and fracture.
+    // collisions; per body displacements, shape matching and fracture. The per-body phases run
+    // on the thread pool, bodies side by side and a large body in fixed ranges of terminals;
+    // the result is the same bits for every number of threads (see Parallel.h).
     void Update();
 
     // The collision pass of a step: pushes overlapping terminals of colliding bodies apart
@@ -44,11 +46,22 @@ private:
     struct BodyReach {
         double lo[3], hi[3];
         bool untouchable;
+        // Whether the body's terminals go into the grid, at which place of the pair order the
+        // first goes, and the bounds of their cells.
+        bool joins;
+        int32_t first;
+        int32_t cellLo[3], cellHi[3];
+        Body* body;
     };
     std::vector<BodyReach> reach_;  // by collision rank; sized by AddBody
 
+    int32_t updates_ = 0;  // steps begun, to find a body listed twice
+
     void UpdateForces();
+    // Whether every listed body is listed once: only then may bodies run side by side.
+    bool BodiesDistinct();
     void PredictAndApplyForces(Body* body);
+    void PredictAndApplyForcesSideBySide();
     void SolveBody(Body* body);
     // Phases of the collision pass, after the grid has sorted the pass's terminals.
     int32_t FindTerminalPairs();

@@ -3,7 +3,7 @@
 // second run from scratch ends with bit-identical positions.
 //
 //   Soak [--steps N] [--runs R] [--resident-step S] [--report-every K] [--run-dir DIR]
-//        [--scene FILE]
+//        [--scene FILE] [--threads N]
 //
 // Each run is a process of its own, started from nothing, as a second start of the demo would
 // be. All runs share one fresh working directory: the first generates the blueprints and writes
@@ -11,6 +11,7 @@
 // second start.
 
 #include "SoakRun.h"
+#include "ThreadCount.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -29,12 +30,12 @@ void Usage()
 {
     std::fprintf(stderr,
                  "usage: Soak [--steps N] [--runs R] [--resident-step S] [--report-every K]\n"
-                 "            [--run-dir DIR] [--scene FILE]\n");
+                 "            [--run-dir DIR] [--scene FILE] [--threads N]\n");
 }
 
 // Runs the scene in a child process and reads its result back through a pipe; false when the
 // child died or said nothing.
-bool RunInChild(const Soak::RunSettings& settings, Soak::RunResult* result)
+bool RunInChild(const Soak::RunSettings& settings, int threads, Soak::RunResult* result)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -47,9 +48,11 @@ bool RunInChild(const Soak::RunSettings& settings, Soak::RunResult* result)
     {
         close(fds[0]);
         int code = 1;
+        // The pool starts in the child: a process forked with running workers would lose them.
+        Physics::ThreadLimit limit(threads);
         try
         {
-            const Soak::RunResult r = Soak::RunScene(settings);
+            const Soak::RunResult r = limit.Run([&settings] { return Soak::RunScene(settings); });
             if (write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r))
                 code = 0;
         }
@@ -89,6 +92,7 @@ int main(int argc, char** argv)
     settings.runDirectory = SOAK_RUN_DIR;
     settings.imageCodecPlugin = SOAK_IMAGE_CODEC;
     long runs = 2;
+    int threads = Physics::HardwareThreads();
     for (int a = 1; a < argc; ++a)
     {
         const std::string option = argv[a];
@@ -106,6 +110,14 @@ int main(int argc, char** argv)
             settings.runDirectory = std::filesystem::absolute(value).string();
         else if (ok && option == "--scene")
             settings.sceneFile = value;
+        else if (option == "--threads")
+        {
+            if (!value || !Physics::ParseThreadCount(value, &threads))
+            {
+                std::fprintf(stderr, "Soak: --threads takes a whole number of threads, 1 or more\n");
+                return 2;
+            }
+        }
         else
             ok = false;
         if (!ok)
@@ -123,16 +135,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "SOAK: cannot make a working directory under /tmp\n");
         return 1;
     }
-    std::printf("SOAK: scene \"%s\" from %s, %ld steps, %ld runs, blueprint caches in %s\n",
+    std::printf("SOAK: scene \"%s\" from %s, %ld steps, %ld runs, %d threads, blueprint caches in %s\n",
                 settings.sceneFile.c_str(), settings.runDirectory.c_str(), settings.steps, runs,
-                scratch);
+                threads, scratch);
 
     bool passed = true;
     std::vector<uint64_t> hashes;
     for (long run = 1; run <= runs; ++run)
     {
         Soak::RunResult r;
-        if (!RunInChild(settings, &r))
+        if (!RunInChild(settings, threads, &r))
         {
             std::printf("SOAK: run %ld ended without a result\n", run);
             passed = false;

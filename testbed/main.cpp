@@ -1,4 +1,6 @@
 // The pachinko testbed: twenty-five soft cows falling through a field of pegs.
+//
+//   Testbed [--threads N]
 
 #include "testbed/TestbedApplication.h"
 
@@ -6,26 +8,38 @@
 
 #include "HeapTuning.h"
 #include "TerminateHandler.h"
+#include "ThreadCount.h"
 
 #include <cstdio>
 
-int main()
+int main(int argc, char** argv)
 {
     // Lines must reach a pipe as they happen, not when the buffer fills.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    int threads = 0;
+    const char* error = nullptr;
+    if (!Physics::ThreadCountFromArguments(argc, argv, &threads, &error))
+    {
+        std::fprintf(stderr, "MoofallDemo: %s\n", error);
+        return 2;
+    }
     Platform::KeepFreedHeapMemory();
 
     Testbed::TestbedApplication application;
     Platform::InstallTerminateHandler();
 
-    if (!application.Setup())
-        return 0;
-    // The body file's loader has printed why it could not be used.
-    if (!application.IsSceneReady())
-        return 1;
+    // The physics step runs on this many threads, the frame on the calling one among them.
+    Physics::ThreadLimit limit(threads);
+    return limit.Run([&application] {
+        if (!application.Setup())
+            return 0;
+        // The body file's loader has printed why it could not be used.
+        if (!application.IsSceneReady())
+            return 1;
 
-    const Platform::WallTime start = PrintStartTime();
-    RunMainLoop(application);
-    PrintEndTime(start);
-    return 0;
+        const Platform::WallTime start = PrintStartTime();
+        RunMainLoop(application);
+        PrintEndTime(start);
+        return 0;
+    });
 }

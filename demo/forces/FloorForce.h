@@ -25,6 +25,8 @@ public:
 
     // Puts every terminal strictly below the floor onto it.
     void Apply(Physics::Body* body) override;
+    // Touches only the body it is given: bodies may take it side by side.
+    bool AppliesConcurrently() const override { return true; }
 
     double FloorHeight() const { return mFloorHeight; }
 

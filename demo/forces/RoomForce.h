@@ -27,6 +27,8 @@ public:
 
     // Moves every terminal outside the box back onto its walls.
     void Apply(Physics::Body* body) override;
+    // Touches only the body it is given: bodies may take it side by side.
+    bool AppliesConcurrently() const override { return true; }
 
     double Width() const { return mWidth; }
     double Height() const { return mHeight; }

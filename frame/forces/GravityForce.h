@@ -21,6 +21,8 @@ public:
         for (auto* t : BodyOf(body).terminalList)
             t->displacement += mGravity;
     }
+    // Touches only the body it is given: bodies may take it side by side.
+    bool AppliesConcurrently() const override { return true; }
 
     const Physics::Vector3& Gravity() const { return mGravity; }
 

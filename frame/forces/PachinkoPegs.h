@@ -33,6 +33,9 @@ public:
                 Engine::SpreadPegPush(*t, push);
         }
     }
+    // Touches only the body it is given (the spread of a push stays within the body): bodies
+    // may take it side by side.
+    bool AppliesConcurrently() const override { return true; }
 };
 
 }  // namespace Frame

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Parallel.h"
 #include "PhysicsException.h"
 #include "TerminalMotion.h"
 
@@ -346,11 +347,17 @@ void Body::Build() {
 }
 
 void Body::Predict() {
-    for (Terminal& t : terminals) Physics::PredictTerminal(t);
+    Terminal* base = terminals.data();
+    Physics::ForRanges(terminals.size(), Physics::kTerminalGrain, [base](size_t begin, size_t end) {
+        for (size_t a = begin; a < end; ++a) Physics::PredictTerminal(base[a]);
+    });
 }
 
 void Body::ApplyDisplacements() {
-    for (Terminal& t : terminals) Physics::ApplyTerminalDisplacement(t);
+    Terminal* base = terminals.data();
+    Physics::ForRanges(terminals.size(), Physics::kTerminalGrain, [base](size_t begin, size_t end) {
+        for (size_t a = begin; a < end; ++a) Physics::ApplyTerminalDisplacement(base[a]);
+    });
 }
 
 }  // namespace Testbed

@@ -2,6 +2,7 @@
 // goals averaged top-down through the same nodes. Every node visits at most 2w - 1 links per
 // pass, so a step costs terminals x w whatever the volume of the regions.
 #include "Body.h"
+#include "Parallel.h"
 #include "TerminalMotion.h"
 
 namespace Testbed {
@@ -54,61 +55,73 @@ inline void AverageParentGoals(SumNode& node) {
     node.translation = translation * node.parentShare;
 }
 
+// Calls f on every element of `nodes`, in fixed ranges on the pool: every phase below writes each
+// node from others that the phase does not write, so the ranges are independent.
+template <typename Node, typename F>
+inline void ForEveryNode(std::vector<Node>& nodes, const F& f) {
+    Node* base = nodes.data();
+    Physics::ForRanges(nodes.size(), Physics::kTerminalGrain, [base, &f](size_t begin, size_t end) {
+        for (size_t n = begin; n < end; ++n) f(base[n]);
+    });
+}
+
 // Reads terminal positions and neighbours; writes every terminal's deformationGradient.
 void ComputeGradients(Body& body) {
-    for (Terminal& t : body.terminals) t.deformationGradient = Physics::GradientOf(t);
+    ForEveryNode(body.terminals, [](Terminal& t) { t.deformationGradient = Physics::GradientOf(t); });
 }
 
 // Reads terminal positions and gradients; writes every bar's sums.
 void SumBars(Body& body) {
-    for (Bar& bar : body.bars) SumChildren<Terminal>(bar);
+    ForEveryNode(body.bars, [](Bar& bar) { SumChildren<Terminal>(bar); });
 }
 
 // Reads bar sums; writes every plate's sums.
 void SumPlates(Body& body) {
-    for (Plate& plate : body.plates) SumChildren<Bar>(plate);
+    ForEveryNode(body.plates, [](Plate& plate) { SumChildren<Bar>(plate); });
 }
 
 // Reads plate sums; writes every region's sums. Regions are visited with x innermost, so
 // neighbouring regions share all but one plate of their windows.
 void SumRegions(Body& body) {
-    for (int32_t n : body.regionsAlongX) SumChildren<Plate>(body.regions[n]);
+    Region* regions = body.regions.data();
+    ForEveryNode(body.regionsAlongX, [regions](int32_t n) { SumChildren<Plate>(regions[n]); });
 }
 
 // Reads region sums; writes every region's centroid, rotation and translation. The rotation
 // comes from the mean gradient alone: an axis no member has links along leaves a zero column,
 // which Orthonormalise fills with the unit axis.
 void MatchRegions(Body& body) {
-    for (Region& r : body.regions) {
+    ForEveryNode(body.regions, [](Region& r) {
         r.centroid = r.positionSum * r.inverseMass;
         Matrix3 rotation = r.gradientSum * r.inverseMass;
         Physics::Orthonormalise(rotation);
         r.rotation = rotation;
         r.translation = r.centroid - rotation * r.restPosition;
-    }
+    });
 }
 
 // Reads region goals; writes every plate's averaged goal, visiting plates with x innermost.
 void AverageRegionGoals(Body& body) {
-    for (int32_t n : body.platesAlongX) AverageParentGoals<Region>(body.plates[n]);
+    Plate* plates = body.plates.data();
+    ForEveryNode(body.platesAlongX, [plates](int32_t n) { AverageParentGoals<Region>(plates[n]); });
 }
 
 // Reads plate goals; writes every bar's averaged goal.
 void AveragePlateGoals(Body& body) {
-    for (Bar& bar : body.bars) AverageParentGoals<Plate>(bar);
+    ForEveryNode(body.bars, [](Bar& bar) { AverageParentGoals<Plate>(bar); });
 }
 
 // Reads bar goals; writes every terminal's displacement to the average over its bars of the
 // bar's map applied to its rest position, and applies it at once: the displacements were
 // zero before, and one pass over the terminals is cheaper than two.
 void MoveTerminalsToGoals(Body& body) {
-    for (Terminal& t : body.terminals) {
+    ForEveryNode(body.terminals, [](Terminal& t) {
         Matrix3 rotation;
         Vector3 translation;
         SumParentGoals<Bar>(t, rotation, translation);
         t.displacement += (rotation * t.restPosition + translation) * t.parentShare - t.position;
         Physics::ApplyTerminalDisplacement(t);
-    }
+    });
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST(DemoCommandLine, ReadsRepeatedModelsAndTheirOptions)
 {
     DemoArguments arguments;
     std::string error;
-    ASSERT_TRUE(Parse({"--add", "a.obj", "--add-length", "80", "--add", "my model.ply", "--add-terminal-size", "4.5"},
+    ASSERT_TRUE(Parse({"--add", "a.obj", "--threads", "2", "--add-length", "80", "--add", "my model.ply",
+                       "--threads=3", "--add-terminal-size", "4.5"},
                       arguments, error))
         << error;
     EXPECT_EQ(arguments.added.files, (std::vector<std::string>{"a.obj", "my model.ply"}));

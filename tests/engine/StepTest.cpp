@@ -12,6 +12,7 @@
 #include "CountingAllocator.h"
 #include "Body.h"
 #include "EngineTestSupport.h"
+#include "ThreadCount.h"
 #include "World.h"
 
 using EngineTest::MakeBody;
@@ -67,14 +68,20 @@ TEST(WorldStep, AllocatesNothing) {
 #ifdef GHOULFALL_SANITIZE
     GTEST_SKIP() << "counts allocations through a replaced operator new";
 #endif
-    Scene scene;
-    scene.world.Update();
-    const long before = CountingAllocator::Count();
-    for (int step = 0; step < 50; ++step) scene.world.Update();
-    EXPECT_EQ(CountingAllocator::Count() - before, 0);
-    // The counter itself works: building a body allocates.
-    auto probe = MakeBody(2, 2, 2);
-    EXPECT_GT(CountingAllocator::Count() - before, 0);
+    // At one thread: the pool's workers take records of their own whenever they first get
+    // work, which is the pool's doing at some step, not the step's; the step does the same
+    // work in the same pieces at every thread count.
+    Physics::ThreadLimit limit(1);
+    limit.Run([] {
+        Scene scene;
+        scene.world.Update();
+        const long before = CountingAllocator::Count();
+        for (int step = 0; step < 50; ++step) scene.world.Update();
+        EXPECT_EQ(CountingAllocator::Count() - before, 0);
+        // The counter itself works: building a body allocates.
+        auto probe = MakeBody(2, 2, 2);
+        EXPECT_GT(CountingAllocator::Count() - before, 0);
+    });
 }
 
 TEST(WorldStep, RepeatsBitForBit) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "CountingAllocator.h"
 #include "TestbedEngineSupport.h"
+#include "ThreadCount.h"
 #include "testbed/engine/Body.h"
 #include "testbed/engine/World.h"
 
@@ -150,21 +153,78 @@ TEST(TestbedWorld, TwoRunsAreBitIdentical) {
     for (size_t n = 0; n < a.size(); ++n) EXPECT_EQ(a[n], b[n]) << "terminal " << n;
 }
 
+// Bodies side by side and a large body in ranges give the same bits for every number of threads;
+// a force that keeps state (the n-th body it meets is nudged by n) meets the bodies in order.
+TEST(TestbedWorld, EveryThreadCountGivesTheSameBits) {
+    class SequencedNudge : public Testbed::EnvironmentForce {
+    public:
+        void Apply(Body& body) override {
+            ++met_;
+            body.terminals.front().displacement += Vector3(0.01 * met_, 0, 0);
+        }
+
+    private:
+        int met_ = 0;
+    };
+    class ConcurrentPush : public ConstantPush {
+    public:
+        using ConstantPush::ConstantPush;
+        bool AppliesConcurrently() const override { return true; }
+    };
+    auto run = [](int threads, bool sequenced) {
+        Physics::ThreadLimit limit(threads);
+        return limit.Run([sequenced] {
+            // 16 x 12 x 12 = 2304 terminals: more than one range of every phase.
+            std::vector<std::unique_ptr<Body>> bodies;
+            bodies.push_back(MakeBody(16, 12, 12, 2));
+            for (int n = 0; n < 5; ++n) bodies.push_back(MakeBody(3 + n % 2, 4, 3, 1 + n % 3));
+            for (auto& body : bodies) Jiggle(*body, 2.0, 11 + static_cast<unsigned>(body->terminals.size()));
+            ConcurrentPush gravity(Vector3(0, -0.1, 0));
+            SequencedNudge nudge;
+            Testbed::World world;
+            for (auto& body : bodies) world.bodies.push_back(body.get());
+            world.AddEnvironmentForce(&gravity);
+            if (sequenced) world.AddEnvironmentForce(&nudge);
+            for (int step = 0; step < 40; ++step) world.Update();
+            std::vector<Vector3> positions;
+            for (auto& body : bodies)
+                for (const Terminal& t : body->terminals) positions.push_back(t.position);
+            return positions;
+        });
+    };
+    for (bool sequenced : {false, true}) {
+        const std::vector<Vector3> single = run(1, sequenced);
+        for (int threads : {2, 3, 8}) {
+            const std::vector<Vector3> several = run(threads, sequenced);
+            ASSERT_EQ(single.size(), several.size());
+            for (size_t n = 0; n < single.size(); ++n)
+                ASSERT_EQ(std::memcmp(&single[n], &several[n], sizeof(Vector3)), 0)
+                    << "terminal " << n << " at " << threads << " threads" << (sequenced ? ", nudged" : "");
+        }
+    }
+}
+
+// Counted at one thread: the pool's workers take records of their own whenever they first get
+// work, the pool's doing at some step, not the step's; the step does the same work in the same
+// pieces at every thread count.
 TEST(TestbedWorld, StepAllocatesNothing) {
 #ifdef GHOULFALL_SANITIZE
     GTEST_SKIP() << "counts allocations through a replaced operator new";
 #endif
-    for (int w = 1; w <= 4; ++w) {
-        auto body = MakeBody(6, 5, 4, w, [](int i, int j, int) { return !(i > 3 && j > 2); });
-        auto other = MakeBody(2, 2, 2, w);
-        ConstantPush gravity(Vector3(0, -0.1, 0));
-        Testbed::World world;
-        world.bodies = {body.get(), other.get()};
-        world.AddEnvironmentForce(&gravity);
-        world.Update();
-        const long before = CountingAllocator::Count();
-        for (int step = 0; step < 10; ++step) world.Update();
-        body->UpdateRegions();
-        EXPECT_EQ(CountingAllocator::Count() - before, 0) << "filterWidth " << w;
-    }
+    Physics::ThreadLimit limit(1);
+    limit.Run([] {
+        for (int w = 1; w <= 4; ++w) {
+            auto body = MakeBody(6, 5, 4, w, [](int i, int j, int) { return !(i > 3 && j > 2); });
+            auto other = MakeBody(2, 2, 2, w);
+            ConstantPush gravity(Vector3(0, -0.1, 0));
+            Testbed::World world;
+            world.bodies = {body.get(), other.get()};
+            world.AddEnvironmentForce(&gravity);
+            world.Update();
+            const long before = CountingAllocator::Count();
+            for (int step = 0; step < 10; ++step) world.Update();
+            body->UpdateRegions();
+            EXPECT_EQ(CountingAllocator::Count() - before, 0) << "filterWidth " << w;
+        }
+    });
 }
