@@ -1,8 +1,7 @@
 #pragma once
 // A frame's redraw of many mesh bodies: their vertices computed in parallel, the uploads in order.
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
+#include "Parallel.h"
 
 #include <cstddef>
 
@@ -14,10 +13,7 @@
 template <typename MeshBodyAt>
 void RenderMeshBodies(std::size_t count, const MeshBodyAt& at)
 {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1), [&at](const tbb::blocked_range<std::size_t>& range) {
-        for (std::size_t b = range.begin(); b != range.end(); ++b)
-            at(b).PrepareRender();
-    });
+    Physics::ForEach(count, [&at](std::size_t b) { at(b).PrepareRender(); });
     for (std::size_t b = 0; b < count; ++b)
         at(b).Render();
 }

@@ -16,8 +16,7 @@
 #include <OgreMeshManager.h>
 #include <OgreSubMesh.h>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
+#include "Parallel.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -406,11 +405,10 @@ void SkinnedMesh::FindSeams()
     SkinVertex* const all = vertices.data();
     uint32_t* const source = seamSource.data();
     // Whether a vertex follows its twin depends on the links between terminals only: any order.
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, vertices.size(), kVerticesPerTask),
-                      [all, source](const tbb::blocked_range<size_t>& range) {
-                          for (size_t v = range.begin(); v != range.end(); ++v)
-                              source[v] = all[v].FollowsDuplicate() ? 1u : 0u;
-                      });
+    Physics::ForRanges(vertices.size(), kVerticesPerTask, [all, source](size_t begin, size_t end) {
+        for (size_t v = begin; v != end; ++v)
+            source[v] = all[v].FollowsDuplicate() ? 1u : 0u;
+    });
     ++seamsFound;
     // A twin lies before its vertex, so in order the twin's source is known when it is needed.
     placements.reserve(vertices.size());
@@ -445,31 +443,28 @@ void SkinnedMesh::UpdateVertices(const Physics::Body* body)
     const Placement* const placed = placements.data();
     std::atomic<bool>& anyNaN = placedNaN;
     anyNaN.store(false, std::memory_order_relaxed);
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, placements.size(), kVerticesPerTask),
-                      [placed, &anyNaN](const tbb::blocked_range<size_t>& range) {
-                          bool nan = false;
-                          for (size_t n = range.begin(); n != range.end(); ++n)
-                          {
-                              const Placement& placement = placed[n];
-                              float* p = placement.position;
-                              // An unbound vertex keeps its place.
-                              if (placement.region)
-                                  PlaceVertex(*placement.region, placement.localPosition, placement.restNormal, p, p + 3);
-                              nan = nan || p[0] != p[0] || p[1] != p[1] || p[2] != p[2];
-                          }
-                          if (nan)
-                              anyNaN.store(true, std::memory_order_relaxed);
-                      });
+    Physics::ForRanges(placements.size(), kVerticesPerTask, [placed, &anyNaN](size_t begin, size_t end) {
+        bool nan = false;
+        for (size_t n = begin; n != end; ++n)
+        {
+            const Placement& placement = placed[n];
+            float* p = placement.position;
+            // An unbound vertex keeps its place.
+            if (placement.region)
+                PlaceVertex(*placement.region, placement.localPosition, placement.restNormal, p, p + 3);
+            nan = nan || p[0] != p[0] || p[1] != p[1] || p[2] != p[2];
+        }
+        if (nan)
+            anyNaN.store(true, std::memory_order_relaxed);
+    });
     if (linksChanged)
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, vertices.size(), kVerticesPerTask),
-                          [all](const tbb::blocked_range<size_t>& range) {
-                              for (size_t v = range.begin(); v != range.end(); ++v)
-                                  all[v].Tint();
-                          });
+        Physics::ForRanges(vertices.size(), kVerticesPerTask, [all](size_t begin, size_t end) {
+            for (size_t v = begin; v != end; ++v)
+                all[v].Tint();
+        });
     const SeamCopy* const copies = seamCopies.data();
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, seamCopies.size(), kVerticesPerTask),
-                      [copies](const tbb::blocked_range<size_t>& range) {
-                          for (size_t n = range.begin(); n != range.end(); ++n)
-                              std::memcpy(copies[n].to, copies[n].from, 6 * sizeof(float));
-                      });
+    Physics::ForRanges(seamCopies.size(), kVerticesPerTask, [copies](size_t begin, size_t end) {
+        for (size_t n = begin; n != end; ++n)
+            std::memcpy(copies[n].to, copies[n].from, 6 * sizeof(float));
+    });
 }

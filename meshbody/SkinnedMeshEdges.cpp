@@ -6,8 +6,7 @@
 #include <OgreEdgeListBuilder.h>
 #include <OgreSubMesh.h>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
+#include "Parallel.h"
 
 namespace
 {
@@ -40,25 +39,22 @@ void SkinnedMesh::RefreshEdgeFaceNormals(bool afterUpdateVertices)
     // Each normal reads its own triangle's corners only, so ranges of triangles go to the pool.
     const std::vector<Ogre::EdgeData::Triangle>& triangles = edges->triangles;
     Ogre::Vector4* const faceNormals = edges->triangleFaceNormals.data();
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, triangles.size(), kTrianglesPerTask),
-                      [&triangles, &setVertices, faceNormals](const tbb::blocked_range<size_t>& range) {
-                          for (size_t t = range.begin(); t != range.end(); ++t)
-                          {
-                              const Ogre::EdgeData::Triangle& triangle = triangles[t];
-                              const float* base =
-                                  triangle.vertexSet < setVertices.size() ? setVertices[triangle.vertexSet] : nullptr;
-                              if (!base)
-                                  continue;
-                              Ogre::Vector3 corner[3];
-                              for (int n = 0; n < 3; ++n)
-                              {
-                                  const float* p = base + triangle.vertIndex[n] * SkinVertexFloats;
-                                  corner[n] = Ogre::Vector3(p[0], p[1], p[2]);
-                              }
-                              faceNormals[t] =
-                                  Ogre::Math::calculateFaceNormalWithoutNormalize(corner[0], corner[1], corner[2]);
-                          }
-                      });
+    Physics::ForRanges(triangles.size(), kTrianglesPerTask, [&triangles, &setVertices, faceNormals](size_t begin, size_t end) {
+        for (size_t t = begin; t != end; ++t)
+        {
+            const Ogre::EdgeData::Triangle& triangle = triangles[t];
+            const float* base = triangle.vertexSet < setVertices.size() ? setVertices[triangle.vertexSet] : nullptr;
+            if (!base)
+                continue;
+            Ogre::Vector3 corner[3];
+            for (int n = 0; n < 3; ++n)
+            {
+                const float* p = base + triangle.vertIndex[n] * SkinVertexFloats;
+                corner[n] = Ogre::Vector3(p[0], p[1], p[2]);
+            }
+            faceNormals[t] = Ogre::Math::calculateFaceNormalWithoutNormalize(corner[0], corner[1], corner[2]);
+        }
+    });
     SplitTornEdges(afterUpdateVertices);
 }
 
