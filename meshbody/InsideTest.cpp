@@ -8,8 +8,7 @@ InsideTest::InsideTest(const std::vector<Physics::FloatVector3>& corners, const 
 
 InsideTest InsideTest::ForBlueprints(const std::vector<Physics::FloatVector3>& corners)
 {
-    return InsideTest(corners, Physics::FloatVector3(0.1f, 0.1f, 1.0f), Physics::FloatVector3(0.01f, 0, 0),
-                      Physics::FloatVector3(0.1f, -0.1f, 1.0f));
+    return InsideTest(corners, BlueprintRays::first, BlueprintRays::secondOffset, BlueprintRays::second);
 }
 
 bool InsideTest::Contains(const Physics::FloatVector3& point)

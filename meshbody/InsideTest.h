@@ -7,6 +7,15 @@
 
 #include <vector>
 
+// The rays of blueprint generation: two slanted rays, the second slightly beside the first, so
+// that neither a lattice-aligned mesh edge nor one unlucky ray decides alone.
+namespace BlueprintRays
+{
+const Physics::FloatVector3 first(0.1f, 0.1f, 1.0f);
+const Physics::FloatVector3 secondOffset(0.01f, 0.0f, 0.0f);
+const Physics::FloatVector3 second(0.1f, -0.1f, 1.0f);
+}
+
 class InsideTest
 {
 public:
@@ -14,8 +23,7 @@ public:
     InsideTest(const std::vector<Physics::FloatVector3>& corners, const Physics::FloatVector3& firstDirection,
                const Physics::FloatVector3& secondOffset, const Physics::FloatVector3& secondDirection);
 
-    // The test blueprint generation uses: two slanted rays, the second slightly beside the first,
-    // so that neither a lattice-aligned mesh edge nor one unlucky ray decides alone.
+    // The test blueprint generation uses, with BlueprintRays.
     static InsideTest ForBlueprints(const std::vector<Physics::FloatVector3>& corners);
 
     // Same answer as counting both rays against every triangle (CountRayCrossings).

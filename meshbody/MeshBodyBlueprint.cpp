@@ -33,11 +33,14 @@ void MeshBody::CreateBody(Physics::Vector3 at, int neighborhoodWidth, double res
 
 namespace
 {
-// The two slanted rays of the inside test, the second slightly beside the first, so that neither
-// a lattice-aligned mesh edge nor one unlucky ray decides alone.
-const Ogre::Vector3 FirstRay(0.1f, 0.1f, 1.0f);
-const Ogre::Vector3 SecondRayOffset(0.01f, 0, 0);
-const Ogre::Vector3 SecondRay(0.1f, -0.1f, 1.0f);
+// The inside test's rays as the renderer's vectors, for the reference that counts every triangle.
+Ogre::Vector3 ToOgre(const Physics::FloatVector3& v)
+{
+    return Ogre::Vector3(v.x, v.y, v.z);
+}
+const Ogre::Vector3 FirstRay = ToOgre(BlueprintRays::first);
+const Ogre::Vector3 SecondRayOffset = ToOgre(BlueprintRays::secondOffset);
+const Ogre::Vector3 SecondRay = ToOgre(BlueprintRays::second);
 
 Physics::FloatVector3 ToFloatVector(const Ogre::Vector3& v)
 {
