@@ -12,10 +12,7 @@
 
 #include <OgreException.h>
 
-#include <cctype>
-#include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace
@@ -38,17 +35,7 @@ Ogre::Vector3 AddedModelPosition(size_t n)
 
 std::string AddedModelCacheFileName(const std::string& path, const ImportedModel& model, double length)
 {
-    std::string name = ModelBaseName(path);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_')
-            c = '_';
-    uint64_t key = model.contentHash;
-    uint64_t lengthBits;
-    std::memcpy(&lengthBits, &length, sizeof lengthBits);
-    key ^= lengthBits * 0x9E3779B97F4A7C15ull;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016" PRIx64, key);
-    return "added-" + name + "-" + hex + "_cache.mbc";
+    return AddedModelFileStem(path, model, length) + "_cache.mbc";
 }
 
 size_t AddModels(DemoBase& demo, const AddedModels& models)

@@ -3,28 +3,19 @@
 // by the asset importer, scaled to a creature's size, given a lattice of about a thousand
 // terminals (its blueprint cached like the shipped creatures') and dropped above the board.
 
-#include "ModelImport.h"
+#include "frame/AddOptions.h"
 
 #include <OgreVector.h>
 
 #include <string>
-#include <vector>
 
 class DemoBase;
-
-struct AddedModels
-{
-    std::vector<std::string> files;
-    ModelImportOptions options;
-};
 
 // Where the n-th added model starts: rows of four above the scene's creatures, inside the
 // narrower (slicers') walls.
 Ogre::Vector3 AddedModelPosition(size_t n);
 
-// The blueprint cache of an added model, in the working folder: named by the model's file name
-// (anything but letters, digits, '.', '-' and '_' replaced) and by a hash of its content and the
-// length it is scaled to, so that another model of the same name never reads it.
+// The blueprint cache of an added model, in the working folder: AddedModelFileStem + "_cache.mbc".
 std::string AddedModelCacheFileName(const std::string& path, const ImportedModel& model, double length);
 
 // Adds every model to the demo, each printing "Added FILE: N terminals" or one line naming the

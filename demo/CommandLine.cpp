@@ -1,9 +1,5 @@
 #include "CommandLine.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-
 const char* const kDemoUsage =
     "usage: GhoulfallDemo [--threads N] [--add FILE]... [--add-length L] [--add-terminal-size T]\n"
     "  --threads N             run the physics step on N threads (default: one per hardware thread)\n"
@@ -11,18 +7,6 @@ const char* const kDemoUsage =
     "                          may be given more than once\n"
     "  --add-length L          scale added models so that their longest side is L (default 110)\n"
     "  --add-terminal-size T   lattice spacing of added models (default: about 1,000 terminals each)\n";
-
-namespace
-{
-bool PositiveNumber(const std::string& text, double& value)
-{
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(begin, &end);
-    return end != begin && *end == '\0' && errno != ERANGE && std::isfinite(value) && value > 0;
-}
-}
 
 bool ParseDemoArguments(int argc, const char* const* argv, DemoArguments& arguments, std::string& error)
 {
@@ -34,46 +18,19 @@ bool ParseDemoArguments(int argc, const char* const* argv, DemoArguments& argume
             arguments.help = true;
             continue;
         }
-        // The thread count is the engine's to read (and to refuse); it is only stepped over here.
-        if (option.rfind("--threads=", 0) == 0)
+        if (SkipThreadsOption(argc, argv, a))
             continue;
-        if (option == "--threads")
+        switch (ReadAddOption(argc, argv, a, arguments.added, error))
         {
-            ++a;
+        case AddOption::Read:
             continue;
-        }
-        const bool takesValue = option == "--add" || option == "--add-length" || option == "--add-terminal-size";
-        if (!takesValue)
-        {
-            error = "unknown argument '" + option + "'";
+        case AddOption::Refused:
             return false;
+        case AddOption::NotOne:
+            break;
         }
-        if (a + 1 >= argc)
-        {
-            error = option + " needs a value";
-            return false;
-        }
-        const std::string value = argv[++a];
-        if (option == "--add")
-        {
-            if (value.empty())
-            {
-                error = "--add needs a file name";
-                return false;
-            }
-            arguments.added.files.push_back(value);
-            continue;
-        }
-        double number = 0;
-        if (!PositiveNumber(value, number))
-        {
-            error = option + " '" + value + "' is not a positive number";
-            return false;
-        }
-        if (option == "--add-length")
-            arguments.added.options.length = number;
-        else
-            arguments.added.options.terminalSize = number;
+        error = "unknown argument '" + option + "'";
+        return false;
     }
     return true;
 }

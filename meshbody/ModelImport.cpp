@@ -11,6 +11,9 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cinttypes>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -177,6 +180,21 @@ std::string ModelBaseName(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string AddedModelFileStem(const std::string& path, const ImportedModel& model, double length)
+{
+    std::string name = ModelBaseName(path);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_')
+            c = '_';
+    uint64_t key = model.contentHash;
+    uint64_t lengthBits;
+    std::memcpy(&lengthBits, &length, sizeof lengthBits);
+    key ^= lengthBits * 0x9E3779B97F4A7C15ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, key);
+    return "added-" + name + "-" + hex;
 }
 
 int64_t CountBlueprintTerminals(const ImportedModel& model, double terminalSize, int64_t& insideNodes)

@@ -54,5 +54,11 @@ bool ImportModel(const std::string& path, const ModelImportOptions& options, Imp
 // kMaxLatticeCells.
 int64_t CountBlueprintTerminals(const ImportedModel& model, double terminalSize, int64_t& insideNodes);
 
+// The start of the names of the files an added model's lattice is cached in, "added-NAME-HASH":
+// NAME is the model's file name (anything but letters, digits, '.', '-' and '_' replaced) and
+// HASH mixes its content with the length it is scaled to, so that another model of the same name,
+// or the same model at another size, never reads it.
+std::string AddedModelFileStem(const std::string& path, const ImportedModel& model, double length);
+
 // The file name of the model without its folders, for names and messages.
 std::string ModelBaseName(const std::string& path);

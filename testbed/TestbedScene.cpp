@@ -1,5 +1,8 @@
 #include "testbed/TestbedScene.h"
 
+#include "testbed/AddedBodies.h"
+#include "testbed/engine/Body.h"
+
 #include "frame/FramePhaseTimer.h"
 #include "frame/input/InputHandler.h"
 #include "RenderMeshBodies.h"
@@ -7,6 +10,8 @@
 #include <OgreOverlay.h>
 #include <OgreOverlayManager.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Testbed
@@ -59,13 +64,49 @@ bool TestbedScene::Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* ca
     mCamera = camera;
     mInput = inputHandler;
 
+    // Added models take the cow's size, count of terminals and filter: the cow is loaded once to
+    // measure it (and to write its generated blueprint back, as always).
+    std::vector<AddedBody> added;
+    BodyMeasure cow;
+    if (!mAddedModels.files.empty())
+    {
+        MeshBody measured;
+        if (!measured.LoadMBFile(sceneManager, kBodyFile, Physics::Vector3(), true))
+            return false;
+        const Ogre::AxisAlignedBox& box = measured.meshRenderer.sourceMesh->getBounds();
+        const Ogre::Vector3 extent = box.getMaximum() - box.getMinimum();
+        cow.length = double(std::max({extent.x, extent.y, extent.z}));
+        cow.terminals = int64_t(measured.GetBody()->terminals.size());
+        cow.filterWidth = measured.GetBody()->filterWidth;
+        cow.filterWeights = measured.GetBody()->filterWeights;
+        measured.Unload();
+        added = PrepareAddedBodies(sceneManager, mAddedModels, cow);
+    }
+
     std::srand(kRandomSeed);
     for (int i = 0; i < kMeshBodyCapacity; ++i)
     {
         const double x = kFirstX + kStepX * i + std::rand() % kJitter;
-        // The first load writes a generated blueprint back into the file; the others read it.
-        if (!mMeshBodies[i].LoadMBFile(sceneManager, kBodyFile, Physics::Vector3(x, kStartY, 0.0), true))
-            return false;
+        const Physics::Vector3 position(x, kStartY, 0.0);
+        if (added.empty())
+        {
+            // The first load writes a generated blueprint back into the file; the others read it.
+            if (!mMeshBodies[i].LoadMBFile(sceneManager, kBodyFile, position, true))
+                return false;
+        }
+        else
+        {
+            // The added models in turn; one that runs out of terminals leaves the row shorter.
+            const AddedBody& model = added[size_t(i) % added.size()];
+            std::string error;
+            if (!mMeshBodies[i].LoadAddedModel(sceneManager, model.mesh, model.path, model.cacheFile, cow.filterWidth,
+                                               cow.filterWeights, model.terminalSize, position, error))
+            {
+                std::printf("Could not add %s: %s\n", model.path.c_str(), error.c_str());
+                std::fflush(stdout);
+                break;
+            }
+        }
         ++mMeshBodyCount;
         mWorld.bodies.push_back(mMeshBodies[i].GetBody());
     }

@@ -2,6 +2,7 @@
 // The testbed's pachinko scene, built in code: twenty-five soft cows from one body file fall
 // through a hexagonal field of pegs under gravity; the mouse pushes them and drags terminals.
 
+#include "frame/AddOptions.h"
 #include "frame/ControlsPanel.h"
 #include "testbed/engine/World.h"
 #include "testbed/forces/TestbedForces.h"
@@ -38,6 +39,9 @@ public:
     ~TestbedScene();
     TestbedScene(const TestbedScene&) = delete;
     TestbedScene& operator=(const TestbedScene&) = delete;
+
+    // Models to fall in the cows' place (see AddedBodies.h); set before Initialize.
+    void SetAddedModels(const AddedModels& models) { mAddedModels = models; }
 
     // Loads the bodies, sets up the pegs and the mouse tools and shows the controls panel. False
     // when the body file could not be used (its loader has said why); nothing is simulated then.
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<GravityForce> mGravity;
     // The controls panel H shows and hides; none without the overlay.
     std::unique_ptr<ControlsPanel> mControlsPanel;
+    AddedModels mAddedModels;
     bool mPaused = false;
     int mRenderingMode = 0;
     MeshBody mMeshBodies[kMeshBodyCapacity];

@@ -1,8 +1,10 @@
 // The pachinko testbed: twenty-five soft cows falling through a field of pegs.
 //
-//   Testbed [--threads N]
+//   Testbed [--threads N] [--add FILE]... [--add-length L] [--add-terminal-size T]
 
 #include "testbed/TestbedApplication.h"
+#include "testbed/TestbedArguments.h"
+#include "testbed/TestbedScene.h"
 
 #include "frame/MainLoop.h"
 
@@ -23,9 +25,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "MoofallDemo: %s\n", error);
         return 2;
     }
+    Testbed::TestbedArguments arguments;
+    std::string argumentError;
+    if (!Testbed::ParseTestbedArguments(argc, argv, arguments, argumentError))
+    {
+        std::fprintf(stderr, "MoofallDemo: %s\n%s", argumentError.c_str(), Testbed::kTestbedUsage);
+        return 2;
+    }
+    if (arguments.help)
+    {
+        std::printf("%s", Testbed::kTestbedUsage);
+        return 0;
+    }
     Platform::KeepFreedHeapMemory();
 
     Testbed::TestbedApplication application;
+    application.GetScene().SetAddedModels(arguments.added);
     Platform::InstallTerminateHandler();
 
     // The physics step runs on this many threads, the frame on the calling one among them.

@@ -12,6 +12,7 @@
 #include <OgreEntity.h>
 #include <OgreBillboardSet.h>
 #include <OgreMeshManager.h>
+#include <OgreSceneManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +108,11 @@ bool MeshBody::LoadMBFile(Ogre::SceneManager* manager, const std::string& fileNa
         if (saveGeneratedBlueprint) SaveMBFile(fileName);
     }
 
+    Place(name, position);
+    return true;
+}
+
+void MeshBody::Place(const std::string& name, const Physics::Vector3& position) {
     // The lattice is built around the origin; the body starts at rest where it is placed.
     for (Terminal& terminal : body->terminals) terminal.position += position;
     body->UpdateRegions();
@@ -116,7 +122,77 @@ bool MeshBody::LoadMBFile(Ogre::SceneManager* manager, const std::string& fileNa
     quickRenderer.Setup(sceneManager, lattice, name);
     billboardRenderer.Setup(sceneManager, lattice, name);
     SetRenderingMode(renderingMode);
+}
+
+bool MeshBody::LoadAddedModel(Ogre::SceneManager* manager, Ogre::MeshPtr mesh, const std::string& modelName,
+                              const std::string& cacheFile, int32_t filterWidth,
+                              const std::vector<double>& filterWeights, double size, const Physics::Vector3& position,
+                              std::string& error) {
+    sceneManager = manager;
+    double counts[3];
+    GeneratedCellCounts(MeshExtent(mesh), size, counts);
+    if (!CheckLatticeSize(counts[0], counts[1], counts[2], "its lattice at the terminal size " + FormatTerminalSize(size),
+                          error))
+        return false;
+
+    terminalSize = size;
+    meshName = modelName;
+    filterWeightsText = FormatFilterWeights(filterWeights);
+    filterWeightsRead = true;
+    const std::string name = "Object " + std::to_string(objectCounter) + ": " + mesh->getName();
+    ++objectCounter;
+    meshRenderer.Setup(sceneManager, name, mesh);
+
+    // A cache made at another terminal size, filter or lattice rule is generated anew.
+    MBFileContents cached;
+    std::string ignored;
+    const bool cacheFits = ReadMBFile(cacheFile, cached, ignored) && cached.hasBlueprint &&
+                           cached.terminalSize == size && cached.filterWidth == filterWidth &&
+                           cached.width == int32_t(counts[0]) && cached.height == int32_t(counts[1]) &&
+                           cached.depth == int32_t(counts[2]);
+    try {
+        if (cacheFits) {
+            CreateBodyFromBlueprint(filterWidth, filterWeights, cached.width, cached.height, cached.depth,
+                                    cached.terminalGrid);
+        } else {
+            GenerateBlueprint(filterWidth, filterWeights, size);
+            SaveMBFile(cacheFile);
+        }
+    } catch (const Physics::PhysicsException& e) {
+        error = e.what();
+        Unload();
+        return false;
+    }
+    Place(name, position);
     return true;
+}
+
+void MeshBody::Unload() {
+    if (sceneManager) {
+        if (meshRenderer.entity) {
+            sceneManager->destroySceneNode(meshRenderer.sceneNode);
+            sceneManager->destroyEntity(meshRenderer.entity);
+            meshRenderer.entity = nullptr;
+            meshRenderer.sceneNode = nullptr;
+        }
+        if (meshRenderer.dynamicMesh) Ogre::MeshManager::getSingleton().remove(meshRenderer.dynamicMesh);
+        meshRenderer.dynamicMesh.reset();
+        if (quickRenderer.entity) {
+            sceneManager->destroySceneNode(quickRenderer.sceneNode);
+            sceneManager->destroyEntity(quickRenderer.entity);
+            quickRenderer.entity = nullptr;
+            quickRenderer.sceneNode = nullptr;
+        }
+        if (quickRenderer.mesh) Ogre::MeshManager::getSingleton().remove(quickRenderer.mesh);
+        quickRenderer.mesh.reset();
+        if (billboardRenderer.billboardSet) {
+            sceneManager->destroySceneNode(billboardRenderer.sceneNode);
+            sceneManager->destroyBillboardSet(billboardRenderer.billboardSet);
+            billboardRenderer.billboardSet = nullptr;
+            billboardRenderer.sceneNode = nullptr;
+        }
+    }
+    ReleaseBody();
 }
 
 void MeshBody::Update() {

@@ -39,6 +39,19 @@ public:
     bool LoadMBFile(Ogre::SceneManager* sceneManager, const std::string& fileName, const Physics::Vector3& position,
                     bool saveGeneratedBlueprint);
 
+    // Builds the body of a model added from the command line, drawn with mesh (built at run time
+    // with readable shadow buffers): its blueprint is read from cacheFile when that holds one of
+    // the same filter width and the lattice this terminal size gives, and otherwise generated and
+    // written there, as a body file naming meshName. Places the body at position and sets up the
+    // three views. False with the reason in error (the lattice too large or too small, more
+    // terminals than the process may hold), leaving nothing behind in the scene.
+    bool LoadAddedModel(Ogre::SceneManager* sceneManager, Ogre::MeshPtr mesh, const std::string& meshName,
+                        const std::string& cacheFile, int32_t filterWidth, const std::vector<double>& filterWeights,
+                        double terminalSize, const Physics::Vector3& position, std::string& error);
+    // Takes the body's scene objects out of the scene and frees its body. The mesh body is not
+    // loaded again afterwards.
+    void Unload();
+
     // A new frame: the next Render draws again.
     void Update();
     // The part of Render that bodies may run in parallel, each on any thread: when the mesh is
@@ -86,6 +99,8 @@ public:
     bool filterWeightsRead = false;  // the text above came from a file, even when it is empty
 
 private:
+    // The body built around the origin moved to position, bound to the mesh, and its views set up.
+    void Place(const std::string& name, const Physics::Vector3& position);
     // Generation with the given inside test of a node (a point in mesh space).
     void GenerateBlueprintWith(int32_t filterWidth, const std::vector<double>& filterWeights, double terminalSize,
                                const std::function<bool(const Ogre::Vector3&)>& isInside);

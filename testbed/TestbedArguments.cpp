@@ -1,0 +1,32 @@
+#include "testbed/TestbedArguments.h"
+
+namespace Testbed {
+
+const char* const kTestbedUsage =
+    "usage: MoofallDemo [--threads N] [--add FILE]... [--add-length L] [--add-terminal-size T]\n"
+    "  --threads N             run the physics step on N threads (default: one per hardware thread)\n"
+    "  --add FILE              drop the model in FILE (OBJ, PLY, STL, OFF, glTF, ...) in the cows' place;\n"
+    "                          given more than once, the models take turns along the row\n"
+    "  --add-length L          scale added models so that their longest side is L (default: the cow's)\n"
+    "  --add-terminal-size T   lattice spacing of added models (default: about as many terminals as the cow)\n";
+
+bool ParseTestbedArguments(int argc, const char* const* argv, TestbedArguments& arguments, std::string& error) {
+    for (int a = 1; a < argc; ++a) {
+        const std::string option = argv[a];
+        if (option == "--help" || option == "-h") {
+            arguments.help = true;
+            continue;
+        }
+        if (SkipThreadsOption(argc, argv, a)) continue;
+        switch (ReadAddOption(argc, argv, a, arguments.added, error)) {
+            case AddOption::Read: continue;
+            case AddOption::Refused: return false;
+            case AddOption::NotOne: break;
+        }
+        error = "unknown argument '" + option + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Testbed

@@ -1,0 +1,23 @@
+#pragma once
+// The testbed's command line: models to fall in the cows' place and how to scale and fill them.
+
+#include "frame/AddOptions.h"
+
+#include <string>
+
+namespace Testbed {
+
+struct TestbedArguments {
+    AddedModels added;
+    bool help = false;
+};
+
+// What `MoofallDemo --help` prints.
+extern const char* const kTestbedUsage;
+
+// Reads argv[1..argc-1]: "--add FILE" (repeatable), "--add-length L", "--add-terminal-size T",
+// "--help"; the thread count is stepped over. False with a message naming the argument for
+// anything else.
+bool ParseTestbedArguments(int argc, const char* const* argv, TestbedArguments& arguments, std::string& error);
+
+}  // namespace Testbed
