@@ -1,7 +1,7 @@
 // Blueprint generation benchmark: for every creature the programs ship, the time one blueprint
 // generation takes when every ray is tried against every triangle (the reference) and when it is
 // tried only against the triangles binned around its line, in milliseconds of this thread's CPU
-// time (see README, "Blueprint benchmark"). Runs without a window on the meshes the build makes.
+// time (see docs/performance.md, "Blueprint benchmark"). Runs without a window on the meshes the build makes.
 
 #include "MeshBody.h"
 #include "MeshRendererBase.h"

@@ -1,7 +1,7 @@
 // Mesh body benchmark: the demo's shipped scene without a window, stepped until the creatures are
 // in the board and partly torn, then every frame timed as the demo runs it: the world step, and
 // the mesh bodies' updates and redraw (vertex computation, edge lists, tinting, gore and the
-// uploads into the renderer's system-memory buffers). See README, "Mesh body benchmark".
+// uploads into the renderer's system-memory buffers). See docs/performance.md, "Mesh body benchmark".
 //
 //   meshbody_bench [--settle N] [--frames M] [--threads T] [--run-dir DIR] [--cache-dir DIR]
 //

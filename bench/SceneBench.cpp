@@ -1,6 +1,6 @@
 // Scene benchmark: the demo's shipped scene without a window, its bodies and forces built from the
 // shipped definition files and the blueprint caches, stepped until every creature has been
-// round the board at least once, then the world step alone timed step by step (see README, "Scene benchmark").
+// round the board at least once, then the world step alone timed step by step (see docs/performance.md, "Scene benchmark").
 //
 //   scene_bench [--settle N] [--steps M] [--run-dir DIR] [--cache-dir DIR] [--without-collisions]
 //               [--threads N]
