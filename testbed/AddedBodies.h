@@ -13,16 +13,19 @@
 #include <string>
 #include <vector>
 
-namespace Ogre {
+namespace Ogre
+{
 class SceneManager;
 }
 
-namespace Testbed {
+namespace Testbed
+{
 
 class MeshBody;
 
 // A model made ready to be loaded into any number of mesh bodies.
-struct AddedBody {
+struct AddedBody
+{
     std::string path;       // as given on the command line
     Ogre::MeshPtr mesh;
     std::string cacheFile;
@@ -30,8 +33,9 @@ struct AddedBody {
     int64_t terminals = 0;  // of one body, as built
 };
 
-// What the body file's cow gives the models added beside it.
-struct BodyMeasure {
+// What the body file's cow gives the models added in its place.
+struct BodyMeasure
+{
     double length = 0.0;    // longest side of its mesh
     int64_t terminals = 0;
     int32_t filterWidth = 1;

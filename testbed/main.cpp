@@ -3,7 +3,7 @@
 //   Testbed [--threads N] [--add FILE]... [--add-length L] [--add-terminal-size T]
 
 #include "testbed/TestbedApplication.h"
-#include "testbed/TestbedArguments.h"
+#include "testbed/TestbedCommandLine.h"
 #include "testbed/TestbedScene.h"
 
 #include "frame/MainLoop.h"

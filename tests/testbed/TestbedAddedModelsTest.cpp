@@ -1,7 +1,7 @@
-// The testbed's command line and what it makes of the cow for the models added in its place.
+// The testbed's command line as far as it adds models, and what it makes of the cow for them.
 
 #include "testbed/AddedBodies.h"
-#include "testbed/TestbedArguments.h"
+#include "testbed/TestbedCommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "testbed/TestbedArguments.h"
+#include "testbed/TestbedCommandLine.h"
 
-namespace Testbed {
+namespace Testbed
+{
 
 const char* const kTestbedUsage =
     "usage: MoofallDemo [--threads N] [--add FILE]... [--add-length L] [--add-terminal-size T]\n"
@@ -10,18 +11,26 @@ const char* const kTestbedUsage =
     "  --add-length L          scale added models so that their longest side is L (default: the cow's)\n"
     "  --add-terminal-size T   lattice spacing of added models (default: about as many terminals as the cow)\n";
 
-bool ParseTestbedArguments(int argc, const char* const* argv, TestbedArguments& arguments, std::string& error) {
-    for (int a = 1; a < argc; ++a) {
+bool ParseTestbedArguments(int argc, const char* const* argv, TestbedArguments& arguments, std::string& error)
+{
+    for (int a = 1; a < argc; ++a)
+    {
         const std::string option = argv[a];
-        if (option == "--help" || option == "-h") {
+        if (option == "--help" || option == "-h")
+        {
             arguments.help = true;
             continue;
         }
-        if (SkipThreadsOption(argc, argv, a)) continue;
-        switch (ReadAddOption(argc, argv, a, arguments.added, error)) {
-            case AddOption::Read: continue;
-            case AddOption::Refused: return false;
-            case AddOption::NotOne: break;
+        if (SkipThreadsOption(argc, argv, a))
+            continue;
+        switch (ReadAddOption(argc, argv, a, arguments.added, error))
+        {
+        case AddOption::Read:
+            continue;
+        case AddOption::Refused:
+            return false;
+        case AddOption::NotOne:
+            break;
         }
         error = "unknown argument '" + option + "'";
         return false;

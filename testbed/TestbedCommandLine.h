@@ -5,9 +5,11 @@
 
 #include <string>
 
-namespace Testbed {
+namespace Testbed
+{
 
-struct TestbedArguments {
+struct TestbedArguments
+{
     AddedModels added;
     bool help = false;
 };
@@ -16,8 +18,9 @@ struct TestbedArguments {
 extern const char* const kTestbedUsage;
 
 // Reads argv[1..argc-1]: "--add FILE" (repeatable), "--add-length L", "--add-terminal-size T",
-// "--help"; the thread count is stepped over. False with a message naming the argument for
-// anything else.
+// "--help"; "--threads N" and "--threads=N" are stepped over (the engine's
+// ThreadCountFromArguments reads them). False with a message naming the argument for anything
+// else.
 bool ParseTestbedArguments(int argc, const char* const* argv, TestbedArguments& arguments, std::string& error);
 
 }  // namespace Testbed
