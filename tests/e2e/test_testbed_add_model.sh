@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# MoofallDemo --add: a ball made here falls through the pegs in the cows' place, 25 times, scaled
-# to the cow and with about as many terminals as the cow's lattice holds; its lattice is cached
-# in a body file of its own, which the next start reads. A file that is no model and an open
-# surface each get one line with the reason; with no usable model the cows fall as always. A
-# bad argument is refused before any window opens.
+# MoofallDemo --add: a ball made here (an OBJ) falls through the pegs in the cows' place, 25
+# times, scaled to the cow and with about as many terminals as the cow's lattice holds; its
+# lattice is cached in a body file of its own, which the next start reads; a PLY brick added
+# beside it takes turns with it. A file that is no model and an open surface each get one line
+# with the reason; with no usable model the cows fall as always. A bad argument is refused
+# before any window opens.
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
@@ -31,12 +32,23 @@ def pipe(segments=32):
         a, b = 2 * s, 2 * ((s + 1) % segments)
         faces += [(a, b, b + 1), (a, b + 1, a + 1)]
     return points, faces
+def box(lo, hi):
+    points = [(hi[0] if c & 1 else lo[0], hi[1] if c & 2 else lo[1], hi[2] if c & 4 else lo[2]) for c in range(8)]
+    quads = [(0, 2, 6, 4), (1, 5, 7, 3), (0, 4, 5, 1), (2, 3, 7, 6), (0, 1, 3, 2), (4, 6, 7, 5)]
+    return points, [f for q in quads for f in ((q[0], q[1], q[2]), (q[0], q[2], q[3]))]
+def ply(name, model):
+    with open(f"{folder}/{name}", "w") as out:
+        out.write("ply\nformat ascii 1.0\nelement vertex %d\nproperty float x\nproperty float y\nproperty float z\n"
+                  "element face %d\nproperty list uchar int vertex_indices\nend_header\n" % (len(model[0]), len(model[1])))
+        for p in model[0]: out.write("%g %g %g\n" % p)
+        for f in model[1]: out.write("3 %d %d %d\n" % f)
 def obj(name, model):
     with open(f"{folder}/{name}", "w") as out:
         for p in model[0]: out.write("v %g %g %g\n" % p)
         for f in model[1]: out.write("f %d %d %d\n" % tuple(i + 1 for i in f))
 obj("ball.obj", sphere())
 obj("pipe.obj", pipe())
+ply("brick.ply", box((0, 0, 0), (3, 1.5, 1)))
 with open(f"{folder}/broken.ply", "w") as out:
     out.write("ply\nthis is not a model\n")
 PY
@@ -91,11 +103,14 @@ e2e_assert_not_uniform "$E2E_DIR/screenshot_1.png" 0.03 400x500+380+50
 cp "$E2E_DIR/screenshot_1.png" "$E2E_DIR/balls.png"
 e2e_quit
 
-# ---- Started again: the ball's lattice is read from its cache; an open surface is refused -----
+# ---- Started again: the ball's lattice is read from its cache; an open surface is refused; a --
+# ---- second model takes turns with the ball -------------------------------------------------
 mv "$E2E_OUT" "$E2E_DIR/first.out"
-start_testbed --add ball.obj --add pipe.obj
+start_testbed --add ball.obj --add pipe.obj --add brick.ply
 e2e_assert_line "Added ball.obj: $terminals terminals"
 e2e_assert_line "Could not add pipe.obj: its surface is not closed (64 of its 128 edges are open)"
+e2e_assert_line "Added brick.ply: "
+ls "$E2E_DIR"/added-brick.ply-*.mb >/dev/null 2>&1 || e2e_fail "no lattice cache for brick.ply"
 md5sum -c --quiet "$E2E_DIR/cache.md5" || e2e_fail "the second start wrote the ball's cache again"
 e2e_quit
 
