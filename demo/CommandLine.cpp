@@ -6,11 +6,16 @@
 
 const char* const kDemoUsage =
     "usage: GhoulfallDemo [--threads N] [--add FILE]... [--add-length L] [--add-terminal-size T]\n"
+    "                     [--record FILE | --replay FILE]\n"
     "  --threads N             run the physics step on N threads (default: one per hardware thread)\n"
     "  --add FILE              drop the model in FILE (OBJ, PLY, STL, OFF, glTF, ...) above the board;\n"
     "                          may be given more than once\n"
     "  --add-length L          scale added models so that their longest side is L (default 110)\n"
-    "  --add-terminal-size T   lattice spacing of added models (default: about 1,000 terminals each)\n";
+    "  --add-terminal-size T   lattice spacing of added models (default: about 1,000 terminals each)\n"
+    "  --record FILE           write what you do (input, camera, settings, steps) into FILE as you play;\n"
+    "                          prints \"State hash: \" and the state's hash when you quit\n"
+    "  --replay FILE           play a recorded session back frame for frame without you, then end\n"
+    "                          with the same \"State hash: \" line (same scene and window size only)\n";
 
 namespace
 {
@@ -42,7 +47,8 @@ bool ParseDemoArguments(int argc, const char* const* argv, DemoArguments& argume
             ++a;
             continue;
         }
-        const bool takesValue = option == "--add" || option == "--add-length" || option == "--add-terminal-size";
+        const bool takesValue = option == "--add" || option == "--add-length" || option == "--add-terminal-size" ||
+                                option == "--record" || option == "--replay";
         if (!takesValue)
         {
             error = "unknown argument '" + option + "'";
@@ -54,6 +60,21 @@ bool ParseDemoArguments(int argc, const char* const* argv, DemoArguments& argume
             return false;
         }
         const std::string value = argv[++a];
+        if (option == "--record" || option == "--replay")
+        {
+            if (value.empty())
+            {
+                error = option + " needs a file name";
+                return false;
+            }
+            (option == "--record" ? arguments.recordFile : arguments.replayFile) = value;
+            if (!arguments.recordFile.empty() && !arguments.replayFile.empty())
+            {
+                error = "--record and --replay cannot be given together";
+                return false;
+            }
+            continue;
+        }
         if (option == "--add")
         {
             if (value.empty())

@@ -1,0 +1,24 @@
+#pragma once
+// The testbed's command line: a session to record or replay.
+
+#include <string>
+
+namespace Testbed
+{
+
+struct TestbedArguments
+{
+    std::string recordFile;  // --record: where the session goes
+    std::string replayFile;  // --replay: the session to play back
+    bool help = false;
+};
+
+// What `MoofallDemo --help` prints.
+extern const char* const kTestbedUsage;
+
+// Reads argv[1..argc-1]: "--record FILE" or "--replay FILE" (not both), "--help"; "--threads N"
+// and "--threads=N" are stepped over (the engine's ThreadCountFromArguments reads them). False
+// with a message naming the argument for anything else.
+bool ParseTestbedArguments(int argc, const char* const* argv, TestbedArguments& arguments, std::string& error);
+
+}  // namespace Testbed
