@@ -270,17 +270,6 @@ bool ParseBody(const std::vector<std::string>& lines, Session* session, std::str
 }
 }  // namespace
 
-uint64_t Fnv1a(const void* bytes, size_t count, uint64_t hash)
-{
-    const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    for (size_t i = 0; i < count; ++i)
-    {
-        hash ^= p[i];
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
 SessionWriter::SessionWriter(std::ostream& out, const SessionHeader& header) : mOut(out), mChecksum(Fnv1a(nullptr, 0))
 {
     Line(std::string(kMagic) + " " + std::to_string(kSessionFormatVersion));

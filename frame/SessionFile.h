@@ -27,6 +27,7 @@
 // without a pressed line pressed nothing.
 
 #include "frame/LiveSettings.h"
+#include "frame/StateHash.h"
 
 #include <bitset>
 #include <cstdint>
@@ -98,9 +99,6 @@ private:
     FrameRecord mLast;  // what a frame without a line keeps
     bool mEnded = false;
 };
-
-// FNV-1a 64 of the bytes, continuing from `hash`.
-uint64_t Fnv1a(const void* bytes, size_t count, uint64_t hash = 0xcbf29ce484222325ull);
 
 // Reads a whole session file written by `program`. False with the reason (one clause, no file
 // name) when it is not a session, of another format version, cut short, damaged, malformed or

@@ -74,21 +74,4 @@ private:
     int64_t mFrame = 0;
 };
 
-// The state hash both programs print: FNV-1a 64 over the bytes of every terminal's position,
-// body by body in the given order and terminal by terminal in array order, so that equal hashes
-// mean equal doubles down to the sign of a zero. Bodies is a range of pointers to bodies whose
-// `terminals` hold a `position` with double x, y and z.
-template <typename Bodies>
-uint64_t HashTerminalPositions(const Bodies& bodies)
-{
-    uint64_t hash = Fnv1a(nullptr, 0);
-    for (const auto* body : bodies)
-        for (const auto& t : body->terminals)
-        {
-            const double xyz[3] = {t.position.x, t.position.y, t.position.z};
-            hash = Fnv1a(xyz, sizeof xyz, hash);
-        }
-    return hash;
-}
-
 }  // namespace Frame
