@@ -87,6 +87,14 @@ bool SessionTape::BeginFrame(InputHandler& input, Ogre::Camera* camera, Settings
     {
         ++mFrame;
         input.Update();
+        if (mWriter && camera)
+        {
+            // The camera normalises every orientation it is given, which changes the last bits of
+            // one that turning it left unnormalised. The recording keeps what it was given and
+            // the camera what it made of it; a replay gives it the same and gets the same.
+            ReadPose(*camera, mPose);
+            camera->setOrientation(camera->getOrientation());
+        }
         return true;
     }
     const size_t index = static_cast<size_t>(mFrame);
@@ -144,8 +152,9 @@ void SessionTape::EndFrame(const InputHandler& input, const Ogre::Camera* camera
     }
     frame.mouse[0] = input.mMousePosition.x;
     frame.mouse[1] = input.mMousePosition.y;
+    // The pose this frame began with: nothing in a frame's simulation moves the camera.
     if (camera)
-        ReadPose(*camera, frame.camera);
+        std::memcpy(frame.camera, mPose, sizeof mPose);
     mWriter->WriteFrame(frame);
 }
 

@@ -48,7 +48,9 @@ public:
     bool Start(const std::string& program, uint64_t scene, int32_t windowWidth, int32_t windowHeight,
                SettingsChannel& settings, std::string* reason);
 
-    // At the start of a loop turn. Live or recording: refreshes the input from the devices. A
+    // At the start of a loop turn. Live or recording: refreshes the input from the devices (a
+    // recording also notes the camera's pose and has the camera normalise its orientation, as a
+    // replay's setting it will). A
     // replay sends the settings changes due before this frame, sets the input handler and the
     // camera as the recording has them, and returns false once every frame was played.
     bool BeginFrame(InputHandler& input, Ogre::Camera* camera, SettingsChannel& settings);
@@ -72,6 +74,7 @@ private:
     bool mReplaying = false;
     size_t mNextSetting = 0;
     int64_t mFrame = 0;
+    float mPose[7] = {};  // the camera as a recorded frame began, before the camera normalised it
 };
 
 }  // namespace Frame
