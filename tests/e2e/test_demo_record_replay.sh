@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A session recorded with real X input replays to the same state: the demo records weapon
-# strokes through a fracturing bear, a right-button drag, a middle-button turn of the camera and
-# a flight with the fly keys (whose motion depends on frame time), and prints its state hash when
-# Escape ends it. Replayed twice, each time in a fresh copy of the run folder and with another
+# strokes through a fracturing bear, right-button drags, a middle-button turn of the camera and
+# flights with the fly keys (whose motion depends on frame time) between them, and prints its
+# state hash when Escape ends it. Replayed twice, each time in a fresh copy of the run folder and with another
 # thread count, it ends by itself with the same "State hash:" line and the same cuts. A recording
 # cut short is refused before the window opens, and one made in another scene once the scene is
 # loaded; neither replays anything.
@@ -46,11 +46,16 @@ stroke() {
 }
 stroke $((cx - 40))
 e2e_wait_line "Weapon cut:" 180
+# A short flight towards the bear, as far as the frames' times make it: the second stroke and
+# the drag cast their rays from where it ended.
+e2e_key w
 stroke $((cx + 30))
-# A right-button drag of one half, a turn of the camera, a short flight.
+# A right-button drag of one half, then a turn of the camera with the middle button and the fly
+# keys, and one more drag from the turned camera.
 e2e_drag 3 $((cx + 60)) $((cy + 40)) $((cx + 200)) $((cy - 120)) 12
-e2e_drag 2 $((cx - 100)) $((cy + 100)) $((cx - 40)) $((cy + 130)) 6
-e2e_key w a
+e2e_drag 2 $((cx - 100)) $((cy + 100)) $((cx - 90)) $((cy + 105)) 4
+e2e_key a
+e2e_drag 3 $((cx - 20)) $((cy + 20)) $((cx - 150)) $((cy + 80)) 8
 e2e_quit
 e2e_assert_line "Recorded "
 recorded="$(hash_of "$E2E_OUT")"
