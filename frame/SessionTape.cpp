@@ -100,7 +100,14 @@ bool SessionTape::BeginFrame(InputHandler& input, Ogre::Camera* camera, Settings
     const size_t index = static_cast<size_t>(mFrame);
     // The changes made after the last frame are applied before this one, as they were.
     while (mNextSetting < mSession.settings.size() && mSession.settings[mNextSetting].beforeFrame <= index)
-        settings.Send(mSession.settings[mNextSetting++].change);
+    {
+        const SettingChange& change = mSession.settings[mNextSetting++].change;
+        // The recording applied it; a program that refuses it now will not end where it did.
+        const std::string refusal = settings.Send(change);
+        if (!refusal.empty())
+            std::printf("Replay: the recorded change of %s before frame %zu was refused: %s\n",
+                        SettingName(change.setting), index + 1, refusal.c_str());
+    }
     if (index >= mSession.frames.size())
         return false;
     ++mFrame;
