@@ -121,12 +121,65 @@ void DemoBase::CreateFrameListener()
 
 bool DemoBase::Tick()
 {
-    mInputHandler.Update();
-    if (!HandleKeys())
+    if (!mTape.BeginFrame(mInputHandler, mCamera, mSettings))
         return false;
-    if (StepDue())
+    if (!HandleKeys())
+    {
+        mTape.EndFrame(mInputHandler, mCamera, 0);
+        return false;
+    }
+    // A replay takes the recorded steps, whatever this frame would have decided.
+    const int32_t steps = mTape.Steps(StepDue() ? 1 : 0);
+    mSingleStepDue = false;
+    for (int32_t s = 0; s < steps; ++s)
         Update();
+    mTape.EndFrame(mInputHandler, mCamera, steps);
     return true;
+}
+
+std::string DemoBase::ApplySetting(const Frame::SettingChange& change)
+{
+    switch (change.setting)
+    {
+    case Frame::Setting::Paused:
+        mPaused = change.value != 0.0;
+        return "";
+    case Frame::Setting::SingleStep:
+        mSingleStepDue = true;
+        return "";
+    default:
+        return std::string(Frame::SettingName(change.setting)) + " cannot be changed in this program";
+    }
+}
+
+bool DemoBase::StartSession(std::string* reason)
+{
+    const int32_t width = mWindow ? static_cast<int32_t>(mWindow->getWidth()) : 0;
+    const int32_t height = mWindow ? static_cast<int32_t>(mWindow->getHeight()) : 0;
+    if (!mTape.Start("GhoulfallDemo", SceneFingerprint(), width, height, mSettings, reason))
+        return false;
+    if (mTape.IsReplaying() && mFrameListener)
+        mFrameListener->SetUserInputIgnored(true);
+    return true;
+}
+
+void DemoBase::FinishSession()
+{
+    mTape.Finish(Frame::HashTerminalPositions(mWorld.bodies));
+}
+
+uint64_t DemoBase::SceneFingerprint() const
+{
+    uint64_t hash = mSceneFileHash;
+    const uint64_t bodies = mWorld.bodies.size();
+    hash = Frame::Fnv1a(&bodies, sizeof bodies, hash);
+    for (const Physics::Body* body : mWorld.bodies)
+    {
+        const uint64_t terminals = body->terminals.size();
+        hash = Frame::Fnv1a(&terminals, sizeof terminals, hash);
+    }
+    const uint64_t positions = Frame::HashTerminalPositions(mWorld.bodies);
+    return Frame::Fnv1a(&positions, sizeof positions, hash);
 }
 
 bool DemoBase::HandleKeys()
@@ -158,7 +211,7 @@ bool DemoBase::HandleKeys()
 
 bool DemoBase::StepDue() const
 {
-    return !mPaused || mInputHandler.mKeyPressed[kQ];
+    return !mPaused || mInputHandler.mKeyPressed[kQ] || mSingleStepDue;
 }
 
 void DemoBase::WriteScreenshot()
@@ -169,7 +222,8 @@ void DemoBase::WriteScreenshot()
 
 void DemoBase::UpdateFlyMovement(double seconds)
 {
-    if (mFlyMovementEnabled)
+    // A replay sets the camera as it was recorded; the fly keys' motion depends on frame time.
+    if (mFlyMovementEnabled && !mTape.IsReplaying())
         mFlyMovement.Update(seconds);
 }
 
@@ -285,6 +339,17 @@ void DemoBase::ChangeShadowTechnique()
 
 void DemoBase::LoadSceneFile(const std::string& fileName)
 {
+    mSceneFileHash = Frame::Fnv1a(nullptr, 0);
+    try
+    {
+        const std::string text =
+            Ogre::ResourceGroupManager::getSingleton().openResource(fileName, "General")->getAsString();
+        mSceneFileHash = Frame::Fnv1a(text.data(), text.size());
+    }
+    catch (const Ogre::Exception&)
+    {
+        // The loader says what is missing.
+    }
     CDotScene loader;
     loader.parseDotScene(fileName, "General", mSceneMgr, mCamera, this, mSceneMgr->getRootSceneNode(), "");
 }

@@ -3,7 +3,9 @@
 // world and mesh bodies. Drives start-up, one loop turn at a time, and teardown.
 
 #include "frame/ExampleApplication.h"
+#include "frame/LiveSettings.h"
 #include "frame/ProgramStartup.h"
+#include "frame/SessionTape.h"
 #include "input/FlyMovement.h"
 #include "frame/input/InputHandler.h"
 
@@ -35,7 +37,8 @@ public:
 
     // Creates everything up to the frame listener; false when the user cancelled configuration.
     bool Setup() override;
-    // One turn: refresh the input, act on the keys, then step unless paused; false ends the loop.
+    // One turn: refresh the input (or take the replay's), act on the keys, then step unless
+    // paused; false ends the loop.
     bool Tick() override;
     // One world step, then every mesh body marks itself for a redraw.
     virtual void Update();
@@ -81,6 +84,21 @@ public:
     bool IsPaused() const { return mPaused; }
     void SetPaused(bool paused) { mPaused = paused; }
 
+    // Where every settings change goes; a recording listens to it, a replay sends through it.
+    Frame::SettingsChannel& GetSettings() { return mSettings; }
+    // The session being recorded or replayed (neither without --record or --replay).
+    Frame::SessionTape& GetSessionTape() { return mTape; }
+    // Once Setup has run: a recording writes its header, a replay checks that this scene and
+    // window are the ones it was recorded in and shuts out the user's input. False with the
+    // reason when the replay does not fit.
+    bool StartSession(std::string* reason);
+    // When the loop has ended: ends the recording and prints the state hash (with --record or
+    // --replay only).
+    void FinishSession();
+    // What the simulation starts from: the scene file's text, the bodies and every terminal's
+    // first position, as one hash a recording is tied to.
+    uint64_t SceneFingerprint() const;
+
     // Rebuilds every mesh body whole, at rest, where the scene first placed it, and prints one
     // line per creature with its terminals' height range before and after, then a count line.
     void DropAllAgain();
@@ -90,6 +108,8 @@ protected:
     bool HandleKeys();
     // Whether this turn steps the world: running, or a single step asked for while paused.
     bool StepDue() const;
+    // Applies one settings change; returns why it was refused, or "".
+    virtual std::string ApplySetting(const Frame::SettingChange& change);
     // Writes the window's contents to the first "screenshot_N.png" of the working folder that does
     // not exist yet.
     void WriteScreenshot();
@@ -114,4 +134,8 @@ private:
     };
     std::vector<Placement> mPlacements;
     bool mPaused = false;
+    bool mSingleStepDue = false;  // a single step asked for through the settings
+    uint64_t mSceneFileHash = 0;
+    Frame::SettingsChannel mSettings{[this](const Frame::SettingChange& change) { return ApplySetting(change); }};
+    Frame::SessionTape mTape;
 };

@@ -22,10 +22,12 @@ void EmptyDemo::Update()
 
 bool EmptyDemo::ProcessFrame()
 {
-    // The demo hands over only to a program that really started; otherwise it runs on.
-    if (mInputHandler.mKeyPressed[kF1] && SwitchToProgram("./MoofallDemo"))
+    // The demo hands over only to a program that really started; otherwise it runs on. A replay
+    // plays the recorded keys but starts no other program.
+    const bool handOver = !GetSessionTape().IsReplaying();
+    if (handOver && mInputHandler.mKeyPressed[kF1] && SwitchToProgram("./MoofallDemo"))
         return false;
-    if (mInputHandler.mKeyPressed[kF3] && SwitchToProgram("./StrollDemo"))
+    if (handOver && mInputHandler.mKeyPressed[kF3] && SwitchToProgram("./StrollDemo"))
         return false;
     return DemoBase::ProcessFrame();
 }

@@ -1,6 +1,7 @@
 // GhoulfallDemo: the scene-driven soft-body demo.
 //
 //   GhoulfallDemo [--threads N] [--add FILE]... [--add-length L] [--add-terminal-size T]
+//                 [--record FILE | --replay FILE]
 
 #include "Body.h"
 #include "CommandLine.h"
@@ -39,13 +40,32 @@ int main(int argc, char** argv)
 
     EmptyDemo demo;
     demo.SetAddedModels(arguments.added);
+    // A file that cannot be written or replayed is refused before the window opens.
+    std::string reason;
+    Frame::SessionTape& tape = demo.GetSessionTape();
+    if (!arguments.recordFile.empty() && !tape.Record(arguments.recordFile, &reason))
+    {
+        std::fprintf(stderr, "Cannot record to %s: %s\n", arguments.recordFile.c_str(), reason.c_str());
+        return 2;
+    }
+    if (!arguments.replayFile.empty() && !tape.LoadReplay(arguments.replayFile, "GhoulfallDemo", &reason))
+    {
+        std::fprintf(stderr, "Cannot replay %s: %s\n", arguments.replayFile.c_str(), reason.c_str());
+        return 2;
+    }
     Platform::InstallTerminateHandler();
 
     // The physics step runs on this many threads, the frame on the calling one among them.
     Physics::ThreadLimit limit(threads);
-    limit.Run([&demo] {
+    return limit.Run([&demo, &arguments] {
         if (!demo.Setup())
-            return;
+            return 0;
+        std::string refusal;
+        if (!demo.StartSession(&refusal))
+        {
+            std::fprintf(stderr, "Cannot replay %s: %s\n", arguments.replayFile.c_str(), refusal.c_str());
+            return 2;
+        }
         const Platform::WallTime start = PrintStartTime();
         const Physics::World& world = demo.GetWorld();
         if (!world.bodies.empty())
@@ -53,6 +73,7 @@ int main(int argc, char** argv)
                         static_cast<int>(world.bodies.front()->terminals.size()));
         RunMainLoop(demo);
         PrintEndTime(start);
+        demo.FinishSession();
+        return 0;
     });
-    return 0;
 }

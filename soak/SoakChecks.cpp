@@ -1,6 +1,7 @@
 #include "SoakChecks.h"
 
 #include "Body.h"
+#include "frame/StateHash.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,20 +13,6 @@ namespace Soak
 {
 namespace
 {
-constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
-constexpr uint64_t kFnvPrime = 0x100000001b3ull;
-
-void HashDouble(uint64_t& hash, double value)
-{
-    unsigned char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    for (unsigned char b : bytes)
-    {
-        hash ^= b;
-        hash *= kFnvPrime;
-    }
-}
-
 bool Finite(const Physics::Vector3& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -40,15 +27,8 @@ bool Inside(const Physics::Vector3& p, const Box& box)
 
 uint64_t HashPositions(const std::vector<Physics::Body*>& bodies)
 {
-    uint64_t hash = kFnvOffset;
-    for (const Physics::Body* body : bodies)
-        for (const Physics::Terminal& t : body->terminals)
-        {
-            HashDouble(hash, t.position.x);
-            HashDouble(hash, t.position.y);
-            HashDouble(hash, t.position.z);
-        }
-    return hash;
+    // The hash the programs print after a recorded or replayed session.
+    return Frame::HashTerminalPositions(bodies);
 }
 
 TerminalCheck CheckTerminals(const std::vector<Physics::Body*>& bodies, const Box& room)

@@ -2,6 +2,7 @@
 
 #include "testbed/TestbedFrameListener.h"
 #include "testbed/TestbedScene.h"
+#include "testbed/engine/Body.h"
 
 #include "ProcessLauncher.h"
 
@@ -74,11 +75,60 @@ void TestbedApplication::CreateFrameListener()
 
 bool TestbedApplication::Tick()
 {
-    mInputHandler.Update();
-    mScene->Update();
+    if (!mTape.BeginFrame(mInputHandler, mCamera, mSettings))
+        return false;
+    // A replay takes the recorded steps, whatever this frame would have decided.
+    const int32_t steps = mTape.Steps(mScene->StepsDue());
+    mScene->Update(steps);
     if (mInputHandler.mKeyPressed[kKeyV])
         ChangeShadowTechnique();
+    mTape.EndFrame(mInputHandler, mCamera, steps);
     return true;
+}
+
+std::string TestbedApplication::ApplySetting(const Frame::SettingChange& change)
+{
+    switch (change.setting)
+    {
+    case Frame::Setting::Paused:
+        mScene->SetPaused(change.value != 0.0);
+        return "";
+    case Frame::Setting::SingleStep:
+        mScene->RequestSingleStep();
+        return "";
+    default:
+        return std::string(Frame::SettingName(change.setting)) + " cannot be changed in this program";
+    }
+}
+
+bool TestbedApplication::StartSession(std::string* reason)
+{
+    const int32_t width = mWindow ? static_cast<int32_t>(mWindow->getWidth()) : 0;
+    const int32_t height = mWindow ? static_cast<int32_t>(mWindow->getHeight()) : 0;
+    if (!mTape.Start("MoofallDemo", SceneFingerprint(), width, height, mSettings, reason))
+        return false;
+    if (mTape.IsReplaying() && mFrameListener)
+        mFrameListener->SetUserInputIgnored(true);
+    return true;
+}
+
+void TestbedApplication::FinishSession()
+{
+    mTape.Finish(Frame::HashTerminalPositions(mScene->GetWorld().bodies));
+}
+
+uint64_t TestbedApplication::SceneFingerprint() const
+{
+    const std::vector<Body*>& bodies = mScene->GetWorld().bodies;
+    const uint64_t count = bodies.size();
+    uint64_t hash = Frame::Fnv1a(&count, sizeof count);
+    for (const Body* body : bodies)
+    {
+        const uint64_t terminals = body->terminals.size();
+        hash = Frame::Fnv1a(&terminals, sizeof terminals, hash);
+    }
+    const uint64_t positions = Frame::HashTerminalPositions(bodies);
+    return Frame::Fnv1a(&positions, sizeof positions, hash);
 }
 
 void TestbedApplication::ChangeShadowTechnique()

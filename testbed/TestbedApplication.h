@@ -4,7 +4,9 @@
 
 #include "frame/ExampleApplication.h"
 
+#include "frame/LiveSettings.h"
 #include "frame/ProgramStartup.h"
+#include "frame/SessionTape.h"
 #include "frame/input/InputHandler.h"
 
 #include <OgreCommon.h>
@@ -42,7 +44,7 @@ public:
     // ends with a failure code instead of running an empty board.
     bool IsSceneReady() const { return mSceneReady; }
 
-    // Input, the scene's step and keys, then V.
+    // Input (or the replay's), the scene's step and keys, then V.
     bool Tick() override;
     // Every mesh body drawn, the GUI's time advanced.
     bool ProcessFrame() override;
@@ -55,6 +57,22 @@ public:
     bool SwitchToProgram(const std::string& path);
 
     InputHandler& GetInputHandler() { return mInputHandler; }
+    // Where every settings change goes; a recording listens to it, a replay sends through it.
+    Frame::SettingsChannel& GetSettings() { return mSettings; }
+    // The session being recorded or replayed (neither without --record or --replay).
+    Frame::SessionTape& GetSessionTape() { return mTape; }
+    // Once Setup has run: a recording writes its header, a replay checks that these bodies and
+    // this window are the ones it was recorded with and shuts out the user's input. False with
+    // the reason when the replay does not fit.
+    bool StartSession(std::string* reason);
+    // When the loop has ended: ends the recording and prints the state hash (with --record or
+    // --replay only).
+    void FinishSession();
+    // What the simulation starts from: the bodies and every terminal's first position, as one
+    // hash a recording is tied to.
+    uint64_t SceneFingerprint() const;
+    // Applies one settings change; returns why it was refused, or "".
+    std::string ApplySetting(const Frame::SettingChange& change);
     TestbedScene& GetScene() { return *mScene; }
     int GetShadowIndex() const { return mShadowIndex; }
 
@@ -65,6 +83,8 @@ private:
     Ogre::Light* mMainLight = nullptr;
     int mShadowIndex = 0;
     bool mSceneReady = false;
+    Frame::SettingsChannel mSettings{[this](const Frame::SettingChange& change) { return ApplySetting(change); }};
+    Frame::SessionTape mTape;
 };
 
 }  // namespace Testbed

@@ -15,7 +15,10 @@ TestbedFrameListener::TestbedFrameListener(Ogre::RenderWindow* window, Ogre::Cam
 
 bool TestbedFrameListener::frameStarted(const Ogre::FrameEvent& evt)
 {
-    // The testbed hands over only to a program that really started; otherwise it runs on.
+    // The testbed hands over only to a program that really started; otherwise it runs on. A
+    // replay plays the recorded keys but starts no other program.
+    if (IsUserInputIgnored())
+        return MouseQueryFrameListener::frameStarted(evt);
     if (mInputHandler && mInputHandler->mKeyPressed[kKeyF2] &&
         mApplication->SwitchToProgram(TestbedApplication::kDemoProgram))
         return false;

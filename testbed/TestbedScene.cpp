@@ -131,10 +131,16 @@ bool TestbedScene::Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* ca
     return true;
 }
 
-void TestbedScene::Update()
+int TestbedScene::StepsDue() const
+{
+    return !mPaused || mInput->mKeyPressed[kKeyQ] || mSingleStepDue ? 1 : 0;
+}
+
+void TestbedScene::Update(int steps)
 {
     const bool* pressed = mInput->mKeyPressed;
-    if (!mPaused || pressed[kKeyQ])
+    mSingleStepDue = false;
+    for (int s = 0; s < steps; ++s)
     {
         FramePhaseTimer physics(mFrameCost, FramePhase::Physics);
         mWorld.Update();

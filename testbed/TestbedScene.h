@@ -49,7 +49,12 @@ public:
 
     // Once per loop pass, before rendering: one step unless paused (Q steps once while paused),
     // the pause, rendering-mode and panel keys, the drag tool, and every body marked for a redraw.
-    void Update();
+    void Update() { Update(StepsDue()); }
+    // The same with the given number of steps (a replay's recorded number).
+    void Update(int steps);
+    // The steps this pass takes by itself: one unless paused; one while paused when Q was
+    // pressed or a single step was asked for.
+    int StepsDue() const;
 
     // Draws every mesh body in the current rendering mode.
     void Render();
@@ -58,6 +63,9 @@ public:
     void SetFrameCost(FrameCost* cost) { mFrameCost = cost; }
 
     bool IsPaused() const { return mPaused; }
+    void SetPaused(bool paused) { mPaused = paused; }
+    // The next pass steps once even while paused.
+    void RequestSingleStep() { mSingleStepDue = true; }
     int GetRenderingMode() const { return mRenderingMode; }
     int GetMeshBodyCount() const { return mMeshBodyCount; }
     const MeshBody& GetMeshBody(int index) const { return mMeshBodies[index]; }
@@ -82,6 +90,7 @@ private:
     std::unique_ptr<ControlsPanel> mControlsPanel;
     AddedModels mAddedModels;
     bool mPaused = false;
+    bool mSingleStepDue = false;
     int mRenderingMode = 0;
     MeshBody mMeshBodies[kMeshBodyCapacity];
     int mMeshBodyCount = 0;

@@ -79,7 +79,7 @@ bool ExampleFrameListener::frameStarted(const Ogre::FrameEvent& evt)
         mRotY = 0.0f;
         mTranslateVector = Ogre::Vector3::ZERO;
     }
-    if (!mBufferedKeys && !processUnbufferedKeyInput(evt))
+    if (!mBufferedKeys && !mUserInputIgnored && !processUnbufferedKeyInput(evt))
         return false;
     if ((!mBufferedKeys || !mBufferedMouse) && mCamera)
     {
@@ -143,6 +143,8 @@ void ExampleFrameListener::updateStats()
 
 void ExampleFrameListener::keyClicked(const Platform::KeyEvent& e)
 {
+    if (mUserInputIgnored)
+        return;
     if (e.keyChar == 'm')
         mBufferedMouse = !mBufferedMouse;
     else if (e.keyChar == 'k')

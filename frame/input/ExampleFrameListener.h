@@ -45,6 +45,10 @@ public:
     Ogre::Overlay* GetStatsOverlay() const { return mStatsOverlay; }
     // The figures shown under the frame rate in "demoStats/FrameCost"; null shows none.
     void SetFrameCost(const FrameCost* cost) { mFrameCost = cost; }
+    // While set (a replay plays), the user's keys and mouse move nothing: no quit key, no
+    // screenshot key, no switch of input modes, no camera turn. Closing the window still ends.
+    void SetUserInputIgnored(bool ignored) { mUserInputIgnored = ignored; }
+    bool IsUserInputIgnored() const { return mUserInputIgnored; }
     bool IsMouseBuffered() const { return mBufferedMouse; }
     bool AreKeysBuffered() const { return mBufferedKeys; }
 
@@ -62,6 +66,7 @@ protected:
     bool mBufferedKeys;
     bool mBufferedMouse;
     bool mInputSwitching;
+    bool mUserInputIgnored = false;
     float mRotateSpeed = 36.0f;
     float mMoveSpeed = 100.0f;
     float mMoveScale = 0.0f;

@@ -90,7 +90,7 @@ void MouseQueryFrameListener::UnbindInputHandler()
 
 void MouseQueryFrameListener::mouseMoved(const Platform::MouseEvent& e)
 {
-    if (mInputHandler)
+    if (mInputHandler && !IsUserInputIgnored())
         mInputHandler->mMousePosition = Ogre::Vector2(e.x, e.y);
     if (!mGUIRenderer || !CEGUI::System::getSingletonPtr())
         return;
@@ -105,7 +105,7 @@ void MouseQueryFrameListener::mouseMoved(const Platform::MouseEvent& e)
 void MouseQueryFrameListener::mouseDragged(const Platform::MouseEvent& e)
 {
     mouseMoved(e);
-    if (mMiddleDown && mCamera)
+    if (mMiddleDown && mCamera && !IsUserInputIgnored())
     {
         mCamera->yaw(Ogre::Degree(-e.relX * mRotateSpeed));
         mCamera->pitch(Ogre::Degree(-e.relY * mRotateSpeed));

@@ -52,6 +52,10 @@ TEST(DemoCommandLine, RefusesWhatItCannotUseNamingTheArgument)
         {{"--add-terminal-size", "5mm"}, "--add-terminal-size '5mm' is not a positive number"},
         {{"--add-terminal-size", "inf"}, "--add-terminal-size 'inf' is not a positive number"},
         {{"--add-terminal-size", "nan"}, "--add-terminal-size 'nan' is not a positive number"},
+        {{"--record"}, "--record needs a file name"},
+        {{"--replay", ""}, "--replay needs a file name"},
+        {{"--record", "a.rec", "--replay", "b.rec"}, "--record and --replay cannot be given together"},
+        {{"--replay", "b.rec", "--record", "a.rec"}, "--record and --replay cannot be given together"},
     };
     for (const Case& c : cases)
     {
@@ -60,4 +64,20 @@ TEST(DemoCommandLine, RefusesWhatItCannotUseNamingTheArgument)
         EXPECT_FALSE(Parse(c.words, arguments, error)) << c.error;
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(DemoCommandLine, ReadsTheSessionToRecordOrReplay)
+{
+    DemoArguments recording;
+    std::string error;
+    ASSERT_TRUE(Parse({"--threads", "2", "--record", "my play.rec", "--add", "a.obj"}, recording, error)) << error;
+    EXPECT_EQ(recording.recordFile, "my play.rec");
+    EXPECT_EQ(recording.replayFile, "");
+    EXPECT_EQ(recording.added.files, std::vector<std::string>{"a.obj"});
+
+    DemoArguments replay;
+    ASSERT_TRUE(Parse({"--replay", "--help"}, replay, error)) << error;
+    EXPECT_EQ(replay.replayFile, "--help") << "a value is taken as it stands";
+    EXPECT_FALSE(replay.help);
+    EXPECT_EQ(replay.recordFile, "");
 }
