@@ -2,8 +2,11 @@
 // The demo frame: engine root, window, camera, scene manager, GUI cursor, input state, physics
 // world and mesh bodies. Drives start-up, one loop turn at a time, and teardown.
 
+#include "DemoSettings.h"
 #include "frame/ExampleApplication.h"
+#include "frame/LiveSettings.h"
 #include "frame/ProgramStartup.h"
+#include "frame/StepSchedule.h"
 #include "input/FlyMovement.h"
 #include "frame/input/InputHandler.h"
 
@@ -23,6 +26,11 @@ class EnvironmentForce;
 }
 class ControlsPanel;
 class MeshBody;
+namespace Frame
+{
+class SettingsPanel;
+struct SettingsSource;
+}
 
 class DemoBase : public ExampleApplication
 {
@@ -33,9 +41,11 @@ public:
     DemoBase();
     ~DemoBase() override;
 
-    // Creates everything up to the frame listener; false when the user cancelled configuration.
+    // Creates everything up to the frame listener and the settings panel, and keeps the camera's
+    // place for the key that puts it back; false when the user cancelled configuration.
     bool Setup() override;
-    // One turn: refresh the input, act on the keys, then step unless paused; false ends the loop.
+    // One turn: refresh the input, the settings panel, act on the keys, then take the steps the
+    // schedule gives this frame; false ends the loop.
     bool Tick() override;
     // One world step, then every mesh body marks itself for a redraw.
     virtual void Update();
@@ -78,8 +88,18 @@ public:
     // Moves the camera by the held fly keys, when the scene enabled flying.
     void UpdateFlyMovement(double seconds);
 
-    bool IsPaused() const { return mPaused; }
-    void SetPaused(bool paused) { mPaused = paused; }
+    bool IsPaused() const { return mSchedule.IsPaused(); }
+    // Pauses or resumes through the settings channel, as Space does.
+    void SetPaused(bool paused);
+
+    // Every live change of a setting goes through here; a recording listens to it.
+    Frame::SettingsChannel& GetSettingsChannel() { return mChannel; }
+    const DemoSettings& GetSettings() const { return mSettings; }
+    // Shows a line on screen for a few seconds (the weapon's cut summary); nothing without the
+    // settings panel's overlay.
+    void ShowMessage(const std::string& text);
+    // Puts the camera back where it was when the scene had been built.
+    void ResetCamera();
 
     // Rebuilds every mesh body whole, at rest, where the scene first placed it, and prints one
     // line per creature with its terminals' height range before and after, then a count line.
@@ -88,8 +108,12 @@ public:
 protected:
     // Acts on the keys pressed since the last refresh; false when a quit key was pressed.
     bool HandleKeys();
-    // Whether this turn steps the world: running, or a single step asked for while paused.
-    bool StepDue() const;
+    // Applies a change for the channel and prints one line saying what was set or why not.
+    std::string ApplySetting(const Frame::SettingChange& change);
+    // Sends a change of a setting that holds for every body; its refusal is printed.
+    void SendSetting(Frame::Setting setting, double value);
+    // What the settings panel shows of the world.
+    Frame::SettingsSource MakeSettingsSource();
     // Writes the window's contents to the first "screenshot_N.png" of the working folder that does
     // not exist yet.
     void WriteScreenshot();
@@ -98,6 +122,8 @@ protected:
     GuiSystem mGui;
     // The controls panel H shows and hides; none until a program makes one.
     std::unique_ptr<ControlsPanel> mControlsPanel;
+    // The settings panel Tab shows and hides, and the on-screen messages; none before Setup.
+    std::unique_ptr<Frame::SettingsPanel> mSettingsPanel;
 
 private:
     int mShadowTechIndex = 0;
@@ -113,5 +139,10 @@ private:
         Ogre::Vector3 position;
     };
     std::vector<Placement> mPlacements;
-    bool mPaused = false;
+    Frame::StepSchedule mSchedule;
+    DemoSettings mSettings{mWorld, mSchedule};
+    Frame::SettingsChannel mChannel;
+    // Where the scene placed the camera, for the key that puts it back.
+    Ogre::Vector3 mCameraHome = Ogre::Vector3::ZERO;
+    Ogre::Quaternion mCameraHomeOrientation = Ogre::Quaternion::IDENTITY;
 };

@@ -4,6 +4,10 @@
 #include "testbed/TestbedScene.h"
 
 #include "ProcessLauncher.h"
+#include "frame/SettingsPanel.h"
+#include "frame/input/InputHandler.h"
+#include "frame/forces/ForceGeometry.h"
+#include "frame/forces/MouseRay.h"
 
 #include <Ogre.h>
 #include <OgreOverlay.h>
@@ -37,6 +41,8 @@ TestbedApplication::TestbedApplication() : mScene(std::make_unique<TestbedScene>
 
 TestbedApplication::~TestbedApplication()
 {
+    // Its overlay goes with the overlay manager, which the base destroys.
+    mSettingsPanel.reset();
     // The GUI goes first; the frame listener and the root go in the base destructor.
     StopGuiSystem(mGui);
 }
@@ -72,12 +78,59 @@ void TestbedApplication::CreateFrameListener()
     mRoot->addFrameListener(listener);
 }
 
+bool TestbedApplication::Setup()
+{
+    if (!ExampleApplication::Setup())
+        return false;
+    mCameraHome = mCamera->getPosition();
+    mCameraHomeOrientation = mCamera->getOrientation();
+    if (!mSceneReady)
+        return true;
+    Frame::SettingsSource source;
+    source.hasFracture = false;
+    source.value = [this](Frame::Setting setting, int body) { return mScene->GetSettings().Value(setting, body); };
+    source.bodyCount = [this] { return mScene->GetMeshBodyCount(); };
+    source.figures = [this](int b) {
+        Frame::BodyFigures figures;
+        const Body& body = *mScene->GetWorld().bodies[static_cast<size_t>(b)];
+        figures.terminals = static_cast<int>(body.terminals.size());
+        figures.regions = static_cast<int>(body.regions.size());
+        // Nothing cuts the testbed's lattices: every cow is one piece.
+        figures.pieces = 1;
+        return figures;
+    };
+    source.bodyUnderCursor = [this] {
+        Physics::Vector3 a, b;
+        MouseRaySegment(mCamera, mInputHandler, &a, &b);
+        const Ogre::Vector3 eye = mCamera->getDerivedPosition();
+        const std::vector<Body*>& bodies = mScene->GetWorld().bodies;
+        const auto grab = ForceGeometry::PickTerminal(bodies, a, b, Physics::Vector3(eye.x, eye.y, eye.z));
+        for (size_t n = 0; n < bodies.size(); ++n)
+            if (bodies[n] == grab.body)
+                return static_cast<int>(n);
+        return -1;
+    };
+    mSettingsPanel = std::make_unique<Frame::SettingsPanel>(mScene->GetSettingsChannel(), source, &mFrameCost);
+    return true;
+}
+
 bool TestbedApplication::Tick()
 {
     mInputHandler.Update();
+    // Before the scene's step: over the panel, the mouse tools see no buttons.
+    if (mSettingsPanel)
+        mSettingsPanel->Frame(mInputHandler, mScene->IsPaused());
     mScene->Update();
-    if (mInputHandler.mKeyPressed[kKeyV])
+    const bool* pressed = mInputHandler.mKeyPressed;
+    if (pressed[kKeyV])
         ChangeShadowTechnique();
+    if (pressed[kKeyTab] && mSettingsPanel)
+        mSettingsPanel->Toggle();
+    if (pressed[kKeyC])
+    {
+        mCamera->setPosition(mCameraHome);
+        mCamera->setOrientation(mCameraHomeOrientation);
+    }
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include "frame/input/InputHandler.h"
 
 #include <OgreCommon.h>
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
 
 #include <memory>
 #include <string>
@@ -15,6 +17,10 @@
 namespace Ogre
 {
 class Light;
+}
+namespace Frame
+{
+class SettingsPanel;
 }
 
 namespace Testbed
@@ -31,18 +37,22 @@ public:
     static constexpr const char* kDemoProgram = "./GhoulfallDemo";
     static constexpr const char* kStrollProgram = "./StrollDemo";
     static constexpr int kKeyV = 47;
+    static constexpr int kKeyTab = 15;
+    static constexpr int kKeyC = 46;
 
     TestbedApplication();
     ~TestbedApplication() override;
 
     void CreateFrameListener() override;
     void CreateScene() override;
+    // Creates everything, then the settings panel, and keeps the camera's place for C.
+    bool Setup() override;
 
     // False when the scene could not be built (its body file was refused); the program then
     // ends with a failure code instead of running an empty board.
     bool IsSceneReady() const { return mSceneReady; }
 
-    // Input, the scene's step and keys, then V.
+    // Input, the settings panel, the scene's steps and keys, then V, Tab and C.
     bool Tick() override;
     // Every mesh body drawn, the GUI's time advanced.
     bool ProcessFrame() override;
@@ -60,11 +70,14 @@ public:
 
 private:
     GuiSystem mGui;
+    std::unique_ptr<Frame::SettingsPanel> mSettingsPanel;
     std::unique_ptr<TestbedScene> mScene;
     InputHandler mInputHandler;
     Ogre::Light* mMainLight = nullptr;
     int mShadowIndex = 0;
     bool mSceneReady = false;
+    Ogre::Vector3 mCameraHome = Ogre::Vector3::ZERO;
+    Ogre::Quaternion mCameraHomeOrientation = Ogre::Quaternion::IDENTITY;
 };
 
 }  // namespace Testbed

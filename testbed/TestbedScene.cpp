@@ -7,6 +7,7 @@
 #include <OgreOverlay.h>
 #include <OgreOverlayManager.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace Testbed
@@ -28,7 +29,31 @@ constexpr double kBoardDepth = 200.0;
 const Physics::Vector3 kGravity(0.0, -0.1, 0.0);
 }  // namespace
 
-TestbedScene::TestbedScene() = default;
+TestbedScene::TestbedScene()
+    : mChannel([this](const Frame::SettingChange& change) { return ApplySetting(change); })
+{
+}
+
+std::string TestbedScene::ApplySetting(const Frame::SettingChange& change)
+{
+    const std::string refusal = mSettings.Apply(change);
+    const char* name = Frame::SettingName(change.setting);
+    const std::string target =
+        change.body == Frame::SettingChange::kEveryBody ? "for every body" : "for body " + std::to_string(change.body);
+    if (refusal.empty())
+        std::printf("Setting %s = %g %s\n", name, change.value, target.c_str());
+    else
+        std::printf("Setting %s = %g %s refused: %s\n", name, change.value, target.c_str(), refusal.c_str());
+    return refusal;
+}
+
+void TestbedScene::SendSetting(Frame::Setting setting, double value)
+{
+    Frame::SettingChange change;
+    change.setting = setting;
+    change.value = value;
+    mChannel.Send(change);
+}
 
 TestbedScene::~TestbedScene() = default;
 
@@ -41,6 +66,8 @@ const std::vector<Control>& TestbedScene::Controls()
         {"F", "next rendering mode", ""},
         {"V", "next shadow technique", ""},
         {"H", "hide this panel", ""},
+        {"Tab", "settings panel", ""},
+        {"C", "camera back to its start", ""},
         {"Print Screen", "screenshot", ""},
         {"F2", "switch to GhoulfallDemo", "./GhoulfallDemo"},
         {"F3", "switch to StrollDemo", "./StrollDemo"},
@@ -76,6 +103,7 @@ bool TestbedScene::Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* ca
 
     // The world applies its forces in this order.
     mGravity = std::make_unique<GravityForce>(kGravity);
+    mSettings.SetGravityForce(mGravity.get());
     mWorld.AddEnvironmentForce(&mDrag);
     mWorld.AddEnvironmentForce(&mPegs);
     mWorld.AddEnvironmentForce(&mPush);
@@ -93,13 +121,16 @@ bool TestbedScene::Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* ca
 void TestbedScene::Update()
 {
     const bool* pressed = mInput->mKeyPressed;
-    if (!mPaused || pressed[kKeyQ])
+    if (pressed[kKeyQ] && mSchedule.IsPaused())
+        SendSetting(Frame::Setting::SingleStep, 1.0);
+    for (int steps = mSchedule.TakeFrame(); steps > 0; --steps)
     {
         FramePhaseTimer physics(mFrameCost, FramePhase::Physics);
         mWorld.Update();
     }
+    // The pass steps before the pause key takes effect.
     if (pressed[kKeySpace] || pressed[kKeyP])
-        mPaused = !mPaused;
+        SendSetting(Frame::Setting::Paused, mSchedule.IsPaused() ? 0.0 : 1.0);
     if (pressed[kKeyF])
         SetRenderingMode((mRenderingMode + 1) % 3);
     if (pressed[kKeyH] && mControlsPanel)

@@ -3,6 +3,9 @@
 // through a hexagonal field of pegs under gravity; the mouse pushes them and drags terminals.
 
 #include "frame/ControlsPanel.h"
+#include "frame/LiveSettings.h"
+#include "frame/StepSchedule.h"
+#include "testbed/TestbedSettings.h"
 #include "testbed/engine/World.h"
 #include "testbed/forces/TestbedForces.h"
 #include "testbed/meshbody/MeshBody.h"
@@ -43,8 +46,9 @@ public:
     // when the body file could not be used (its loader has said why); nothing is simulated then.
     bool Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* camera, InputHandler* inputHandler);
 
-    // Once per loop pass, before rendering: one step unless paused (Q steps once while paused),
-    // the pause, rendering-mode and panel keys, the drag tool, and every body marked for a redraw.
+    // Once per loop pass, before rendering: the steps the schedule gives this pass (Q asks for
+    // one while paused), the pause, rendering-mode and panel keys, the drag tool, and every body
+    // marked for a redraw. Pause and single step go through the settings channel.
     void Update();
 
     // Draws every mesh body in the current rendering mode.
@@ -53,7 +57,10 @@ public:
     // Where the step and the mesh bodies' time goes; null measures nothing.
     void SetFrameCost(FrameCost* cost) { mFrameCost = cost; }
 
-    bool IsPaused() const { return mPaused; }
+    bool IsPaused() const { return mSchedule.IsPaused(); }
+    // Every live change of a setting goes through here; a recording listens to it.
+    Frame::SettingsChannel& GetSettingsChannel() { return mChannel; }
+    const TestbedSettings& GetSettings() const { return mSettings; }
     int GetRenderingMode() const { return mRenderingMode; }
     int GetMeshBodyCount() const { return mMeshBodyCount; }
     const MeshBody& GetMeshBody(int index) const { return mMeshBodies[index]; }
@@ -64,6 +71,9 @@ public:
 
 private:
     void SetRenderingMode(int mode);
+    // Applies a change for the channel and prints one line saying what was set or why not.
+    std::string ApplySetting(const Frame::SettingChange& change);
+    void SendSetting(Frame::Setting setting, double value);
 
     Ogre::SceneManager* mSceneMgr = nullptr;
     Ogre::Camera* mCamera = nullptr;
@@ -76,7 +86,9 @@ private:
     std::unique_ptr<GravityForce> mGravity;
     // The controls panel H shows and hides; none without the overlay.
     std::unique_ptr<ControlsPanel> mControlsPanel;
-    bool mPaused = false;
+    Frame::StepSchedule mSchedule;
+    TestbedSettings mSettings{mWorld, mSchedule};
+    Frame::SettingsChannel mChannel;
     int mRenderingMode = 0;
     MeshBody mMeshBodies[kMeshBodyCapacity];
     int mMeshBodyCount = 0;

@@ -241,7 +241,7 @@ TEST_F(EmptyDemoSwitchTest, ThePanelListsASiblingProgramOnlyWhenItSitsInTheWorki
     const std::string both = listed();
     EXPECT_NE(both.find(";F1;"), std::string::npos) << both;
     EXPECT_NE(both.find(";F3;"), std::string::npos) << both;
-    for (const char* key : {";H;", ";R;", ";M;", ";Q;", ";V;", ";F;"})
+    for (const char* key : {";H;", ";R;", ";M;", ";Q;", ";V;", ";F;", ";Tab;", ";C;"})
         EXPECT_NE(both.find(key), std::string::npos) << key << " missing from " << both;
 
     // A file that is there but cannot be run does not count either.

@@ -186,7 +186,7 @@ TEST(TestbedScene, ThePanelListsEveryKeyAndASiblingProgramOnlyWhenItSitsInTheWor
     std::ofstream("GhoulfallDemo") << "#!/bin/sh\n";
     chmod("GhoulfallDemo", 0755);
     const std::string keys = listed();
-    for (const char* key : {";Esc, F10;", ";Space, P;", ";Q;", ";F;", ";V;", ";H;", ";Print Screen;", ";F2;", ";m;", ";k;"})
+    for (const char* key : {";Esc, F10;", ";Space, P;", ";Q;", ";F;", ";V;", ";H;", ";Print Screen;", ";F2;", ";m;", ";k;", ";Tab;", ";C;"})
         EXPECT_NE(keys.find(key), std::string::npos) << key << " missing from " << keys;
     EXPECT_EQ(keys.find(";F3;"), std::string::npos) << keys;
 
