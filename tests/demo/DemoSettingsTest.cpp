@@ -39,7 +39,7 @@ struct SettingsWorld
         for (int n = 0; n < 3; ++n)
         {
             blocks.push_back(force_test::MakeBlock(3, 3, 3, 10.0, Physics::Vector3(100.0 * n, 0, 0),
-                                                   {0.5, 1.0 + n, 0.8}));
+                                                   {0.5, 3.0 - n, 0.8}));
             blocks.back()->neighborhoodWidth = 1 + n;
             blocks.back()->fracturing = false;
             blocks.back()->collisionsEnabled = true;
@@ -140,8 +140,8 @@ TEST(DemoSettings, ARefusalSaysWhyAndChangesNothing)
         {Change(Setting::SolverMode, 2), "the solver mode is 0 (averaged) or 1 (least squares)"},
         {Change(Setting::Fracturing, 0.5), "a switch is 0 (off) or 1 (on)"},
         {Change(Setting::Collisions, -1), "a switch is 0 (off) or 1 (on)"},
-        // Body 0's longest link is 1 rest length: the others would take 1 as their shortest, but
-        // a change for every body is made for all of them or for none.
+        // Body 2's longest link is 1 rest length: the bodies before it would take 1 as their shortest,
+        // but a change for every body is made for all of them or for none.
         {Change(Setting::RestLengthMultMin, 1), "the shortest link 1 is not below the longest, 1"},
         {Change(Setting::RestLengthMultMin, -0.1, 2), "the shortest link -0.1 is outside 0..1 rest lengths"},
         {Change(Setting::RestLengthMultMax, 0.9), "the longest link 0.9 is outside 1..100 rest lengths"},
