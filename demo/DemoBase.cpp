@@ -6,8 +6,12 @@
 #include "PrecisionConversions.h"
 #include "RenderMeshBodies.h"
 #include "ProcessLauncher.h"
+#include "Fracture.h"
 #include "frame/FramePhaseTimer.h"
 #include "frame/ControlsPanel.h"
+#include "frame/SettingsPanel.h"
+#include "frame/forces/ForceGeometry.h"
+#include "frame/forces/MouseRay.h"
 #include "frame/ProgramStartup.h"
 #include "frame/ScreenshotName.h"
 #include "input/DemoFrameListener.h"
@@ -25,11 +29,13 @@ namespace
 enum TickKey : int
 {
     kEscape = 0x01,
+    kTab = 0x0F,
     kQ = 0x10,
     kR = 0x13,
     kP = 0x19,
     kF = 0x21,
     kH = 0x23,
+    kC = 0x2E,
     kV = 0x2F,
     kSpace = 0x39,
     kF10 = 0x44,
@@ -53,10 +59,12 @@ const char* const DemoBase::mShadowTechDescriptions[3] = {"None", "Texture Shado
 const Ogre::ShadowTechnique DemoBase::mShadowTech[3] = {Ogre::SHADOWTYPE_NONE, Ogre::SHADOWTYPE_TEXTURE_ADDITIVE,
                                                         Ogre::SHADOWTYPE_STENCIL_ADDITIVE};
 
-DemoBase::DemoBase() = default;
+DemoBase::DemoBase() : mChannel([this](const Frame::SettingChange& change) { return ApplySetting(change); }) {}
 
 DemoBase::~DemoBase()
 {
+    // Its overlay goes with the overlay manager, which the base destroys.
+    mSettingsPanel.reset();
     // The panel's overlay elements go with the overlay system, which the base destroys.
     mControlsPanel.reset();
     // The GUI goes before the frame listener and the root, which the base destroys.
@@ -69,7 +77,79 @@ bool DemoBase::Setup()
         return false;
     mFlyMovement.mCamera = mCamera;
     mFlyMovement.mInputHandler = &mInputHandler;
+    mCameraHome = mCamera->getPosition();
+    mCameraHomeOrientation = mCamera->getOrientation();
+    mSettingsPanel = std::make_unique<Frame::SettingsPanel>(mChannel, MakeSettingsSource(), &mFrameCost);
     return true;
+}
+
+Frame::SettingsSource DemoBase::MakeSettingsSource()
+{
+    Frame::SettingsSource source;
+    source.value = [this](Frame::Setting setting, int body) { return mSettings.Value(setting, body); };
+    source.bodyCount = [this] { return static_cast<int>(mWorld.bodies.size()); };
+    source.figures = [this, work = std::make_shared<Physics::PieceCount>()](int b) {
+        Frame::BodyFigures figures;
+        const Physics::Body& body = *mWorld.bodies[static_cast<size_t>(b)];
+        figures.terminals = static_cast<int>(body.terminals.size());
+        figures.regions = static_cast<int>(body.regions.size());
+        figures.pieces = static_cast<int>(Physics::CountPieces(body, *work).size());
+        return figures;
+    };
+    source.bodyUnderCursor = [this] {
+        Physics::Vector3 a, b;
+        MouseRaySegment(mCamera, mInputHandler, &a, &b);
+        const Ogre::Vector3 eye = mCamera->getDerivedPosition();
+        const ForceGeometry::Grab grab =
+            ForceGeometry::PickTerminal(mWorld.bodies, a, b, Physics::Vector3(eye.x, eye.y, eye.z));
+        for (size_t n = 0; n < mWorld.bodies.size(); ++n)
+            if (mWorld.bodies[n] == grab.body)
+                return static_cast<int>(n);
+        return -1;
+    };
+    return source;
+}
+
+std::string DemoBase::ApplySetting(const Frame::SettingChange& change)
+{
+    const std::string refusal = mSettings.Apply(change);
+    const char* name = Frame::SettingName(change.setting);
+    std::string target = "for every body";
+    if (change.body != Frame::SettingChange::kEveryBody)
+        target = "for body " + std::to_string(change.body);
+    if (refusal.empty())
+        std::printf("Setting %s = %g %s\n", name, change.value, target.c_str());
+    else
+        std::printf("Setting %s = %g %s refused: %s\n", name, change.value, target.c_str(), refusal.c_str());
+    return refusal;
+}
+
+void DemoBase::SendSetting(Frame::Setting setting, double value, bool fromInput)
+{
+    Frame::SettingChange change;
+    change.setting = setting;
+    change.value = value;
+    change.fromInput = fromInput;
+    mChannel.Send(change);
+}
+
+void DemoBase::SetPaused(bool paused)
+{
+    SendSetting(Frame::Setting::Paused, paused ? 1.0 : 0.0);
+}
+
+void DemoBase::ShowMessage(const std::string& text)
+{
+    if (mSettingsPanel)
+        mSettingsPanel->ShowMessage(text);
+}
+
+void DemoBase::ResetCamera()
+{
+    if (!mCamera)
+        return;
+    mCamera->setPosition(mCameraHome);
+    mCamera->setOrientation(mCameraHomeOrientation);
 }
 
 bool DemoBase::Configure()
@@ -121,45 +201,36 @@ void DemoBase::CreateFrameListener()
 
 bool DemoBase::Tick()
 {
-    if (!mTape.BeginFrame(mInputHandler, mCamera, mSettings))
+    if (!mTape.BeginFrame(mInputHandler, mCamera, mChannel))
         return false;
+    // Before the keys and the step: over the panel, the mouse tools see no buttons. A replay's
+    // input is the recorded one, taken after the panel had done so.
+    if (mSettingsPanel)
+        mSettingsPanel->Frame(mInputHandler, mSchedule.IsPaused());
     if (!HandleKeys())
     {
         mTape.EndFrame(mInputHandler, mCamera, 0);
         return false;
     }
-    // A replay takes the recorded steps, whatever this frame would have decided.
-    const int32_t steps = mTape.Steps(StepDue() ? 1 : 0);
-    mSingleStepDue = false;
+    // A replay takes the recorded steps, whatever the schedule would have given.
+    const int32_t steps = mTape.Steps(mSchedule.TakeFrame());
     for (int32_t s = 0; s < steps; ++s)
         Update();
     mTape.EndFrame(mInputHandler, mCamera, steps);
     return true;
 }
 
-std::string DemoBase::ApplySetting(const Frame::SettingChange& change)
-{
-    switch (change.setting)
-    {
-    case Frame::Setting::Paused:
-        mPaused = change.value != 0.0;
-        return "";
-    case Frame::Setting::SingleStep:
-        mSingleStepDue = true;
-        return "";
-    default:
-        return std::string(Frame::SettingName(change.setting)) + " cannot be changed in this program";
-    }
-}
-
 bool DemoBase::StartSession(std::string* reason)
 {
     const int32_t width = mWindow ? static_cast<int32_t>(mWindow->getWidth()) : 0;
     const int32_t height = mWindow ? static_cast<int32_t>(mWindow->getHeight()) : 0;
-    if (!mTape.Start("GhoulfallDemo", SceneFingerprint(), width, height, mSettings, reason))
+    if (!mTape.Start("GhoulfallDemo", SceneFingerprint(), width, height, mChannel, reason))
         return false;
     if (mTape.IsReplaying() && mFrameListener)
         mFrameListener->SetUserInputIgnored(true);
+    // The recording holds the panel's changes; played back, the panel only shows them.
+    if (mTape.IsReplaying() && mSettingsPanel)
+        mSettingsPanel->SetWatchOnly(true);
     return true;
 }
 
@@ -190,7 +261,9 @@ bool DemoBase::HandleKeys()
     if (pressed[kEscape] || pressed[kF10])
         return false;
     if (pressed[kSpace] || pressed[kP])
-        mPaused = !mPaused;
+        SendSetting(Frame::Setting::Paused, mSchedule.IsPaused() ? 0.0 : 1.0, true);
+    if (pressed[kQ] && mSchedule.IsPaused())
+        SendSetting(Frame::Setting::SingleStep, 1.0, true);
     if (pressed[kF])
     {
         if (mRenderingMode == Quick)
@@ -202,16 +275,15 @@ bool DemoBase::HandleKeys()
     }
     if (pressed[kH] && mControlsPanel)
         mControlsPanel->Toggle();
+    if (pressed[kTab] && mSettingsPanel)
+        mSettingsPanel->Toggle();
+    if (pressed[kC])
+        ResetCamera();
     if (pressed[kR])
         DropAllAgain();
     if (pressed[kSysRq])
         WriteScreenshot();
     return true;
-}
-
-bool DemoBase::StepDue() const
-{
-    return !mPaused || mInputHandler.mKeyPressed[kQ] || mSingleStepDue;
 }
 
 void DemoBase::WriteScreenshot()

@@ -2,10 +2,12 @@
 // The demo frame: engine root, window, camera, scene manager, GUI cursor, input state, physics
 // world and mesh bodies. Drives start-up, one loop turn at a time, and teardown.
 
+#include "DemoSettings.h"
 #include "frame/ExampleApplication.h"
 #include "frame/LiveSettings.h"
 #include "frame/ProgramStartup.h"
 #include "frame/SessionTape.h"
+#include "frame/StepSchedule.h"
 #include "input/FlyMovement.h"
 #include "frame/input/InputHandler.h"
 
@@ -25,6 +27,11 @@ class EnvironmentForce;
 }
 class ControlsPanel;
 class MeshBody;
+namespace Frame
+{
+class SettingsPanel;
+struct SettingsSource;
+}
 
 class DemoBase : public ExampleApplication
 {
@@ -35,10 +42,12 @@ public:
     DemoBase();
     ~DemoBase() override;
 
-    // Creates everything up to the frame listener; false when the user cancelled configuration.
+    // Creates everything up to the frame listener and the settings panel, and keeps the camera's
+    // place for the key that puts it back; false when the user cancelled configuration.
     bool Setup() override;
-    // One turn: refresh the input (or take the replay's), act on the keys, then step unless
-    // paused; false ends the loop.
+    // One turn: refresh the input (or take the replay's), the settings panel, act on the keys,
+    // then take the steps the schedule gives this frame (a replay: the recorded steps); false
+    // ends the loop.
     bool Tick() override;
     // One world step, then every mesh body marks itself for a redraw.
     virtual void Update();
@@ -81,11 +90,19 @@ public:
     // Moves the camera by the held fly keys, when the scene enabled flying.
     void UpdateFlyMovement(double seconds);
 
-    bool IsPaused() const { return mPaused; }
-    void SetPaused(bool paused) { mPaused = paused; }
+    bool IsPaused() const { return mSchedule.IsPaused(); }
+    // Pauses or resumes through the settings channel, as Space does.
+    void SetPaused(bool paused);
 
-    // Where every settings change goes; a recording listens to it, a replay sends through it.
-    Frame::SettingsChannel& GetSettings() { return mSettings; }
+    // Every live change of a setting goes through here; a recording listens to it.
+    Frame::SettingsChannel& GetSettingsChannel() { return mChannel; }
+    const DemoSettings& GetSettings() const { return mSettings; }
+    // Shows a line on screen for a few seconds (the weapon's cut summary); nothing without the
+    // settings panel's overlay.
+    void ShowMessage(const std::string& text);
+    // Puts the camera back where it was when the scene had been built.
+    void ResetCamera();
+
     // The session being recorded or replayed (neither without --record or --replay).
     Frame::SessionTape& GetSessionTape() { return mTape; }
     // Once Setup has run: a recording writes its header, a replay checks that this scene and
@@ -106,10 +123,13 @@ public:
 protected:
     // Acts on the keys pressed since the last refresh; false when a quit key was pressed.
     bool HandleKeys();
-    // Whether this turn steps the world: running, or a single step asked for while paused.
-    bool StepDue() const;
-    // Applies one settings change; returns why it was refused, or "".
-    virtual std::string ApplySetting(const Frame::SettingChange& change);
+    // Applies a change for the channel and prints one line saying what was set or why not.
+    std::string ApplySetting(const Frame::SettingChange& change);
+    // Sends a change of a setting that holds for every body; its refusal is printed. A change a
+    // key made says so, for a recording.
+    void SendSetting(Frame::Setting setting, double value, bool fromInput = false);
+    // What the settings panel shows of the world.
+    Frame::SettingsSource MakeSettingsSource();
     // Writes the window's contents to the first "screenshot_N.png" of the working folder that does
     // not exist yet.
     void WriteScreenshot();
@@ -118,6 +138,8 @@ protected:
     GuiSystem mGui;
     // The controls panel H shows and hides; none until a program makes one.
     std::unique_ptr<ControlsPanel> mControlsPanel;
+    // The settings panel Tab shows and hides, and the on-screen messages; none before Setup.
+    std::unique_ptr<Frame::SettingsPanel> mSettingsPanel;
 
 private:
     int mShadowTechIndex = 0;
@@ -133,9 +155,12 @@ private:
         Ogre::Vector3 position;
     };
     std::vector<Placement> mPlacements;
-    bool mPaused = false;
-    bool mSingleStepDue = false;  // a single step asked for through the settings
     uint64_t mSceneFileHash = 0;
-    Frame::SettingsChannel mSettings{[this](const Frame::SettingChange& change) { return ApplySetting(change); }};
     Frame::SessionTape mTape;
+    Frame::StepSchedule mSchedule;
+    DemoSettings mSettings{mWorld, mSchedule};
+    Frame::SettingsChannel mChannel;
+    // Where the scene placed the camera, for the key that puts it back.
+    Ogre::Vector3 mCameraHome = Ogre::Vector3::ZERO;
+    Ogre::Quaternion mCameraHomeOrientation = Ogre::Quaternion::IDENTITY;
 };

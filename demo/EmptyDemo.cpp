@@ -54,6 +54,8 @@ const std::vector<Control>& EmptyDemo::Controls()
         {"F", "next rendering mode", ""},
         {"V", "next shadow technique", ""},
         {"H", "hide this panel", ""},
+        {"Tab", "settings panel", ""},
+        {"C", "camera back to its start", ""},
         {"Print Screen", "screenshot", ""},
         {"F1", "switch to MoofallDemo", "./MoofallDemo"},
         {"F3", "switch to StrollDemo", "./StrollDemo"},

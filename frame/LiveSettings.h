@@ -37,6 +37,9 @@ struct SettingChange
     Setting setting = Setting::Count;
     int32_t body = kEveryBody;
     double value = 0.0;
+    // Made by a key of the frame's input: a recording leaves it out, because the recorded input
+    // makes it again when the session is played back.
+    bool fromInput = false;
 };
 
 // The name a recording and the panel use for a setting ("NeighborhoodWidth", ...); an empty

@@ -77,7 +77,10 @@ bool SessionTape::Start(const std::string& program, uint64_t scene, int32_t wind
     header.windowHeight = windowHeight;
     mWriter = std::make_unique<SessionWriter>(mFile, header);
     SessionWriter* writer = mWriter.get();
-    settings.AddListener([writer](const SettingChange& change) { writer->WriteSetting(change); });
+    settings.AddListener([writer](const SettingChange& change) {
+        if (!change.fromInput)
+            writer->WriteSetting(change);
+    });
     return true;
 }
 

@@ -5,6 +5,10 @@
 #include "testbed/engine/Body.h"
 
 #include "ProcessLauncher.h"
+#include "frame/SettingsPanel.h"
+#include "frame/input/InputHandler.h"
+#include "frame/forces/ForceGeometry.h"
+#include "frame/forces/MouseRay.h"
 
 #include <Ogre.h>
 #include <OgreOverlay.h>
@@ -38,6 +42,8 @@ TestbedApplication::TestbedApplication() : mScene(std::make_unique<TestbedScene>
 
 TestbedApplication::~TestbedApplication()
 {
+    // Its overlay goes with the overlay manager, which the base destroys.
+    mSettingsPanel.reset();
     // The GUI goes first; the frame listener and the root go in the base destructor.
     StopGuiSystem(mGui);
 }
@@ -73,42 +79,78 @@ void TestbedApplication::CreateFrameListener()
     mRoot->addFrameListener(listener);
 }
 
-bool TestbedApplication::Tick()
+bool TestbedApplication::Setup()
 {
-    if (!mTape.BeginFrame(mInputHandler, mCamera, mSettings))
+    if (!ExampleApplication::Setup())
         return false;
-    // A replay takes the recorded steps, whatever this frame would have decided.
-    const int32_t steps = mTape.Steps(mScene->StepsDue());
-    mScene->Update(steps);
-    if (mInputHandler.mKeyPressed[kKeyV])
-        ChangeShadowTechnique();
-    mTape.EndFrame(mInputHandler, mCamera, steps);
+    mCameraHome = mCamera->getPosition();
+    mCameraHomeOrientation = mCamera->getOrientation();
+    if (!mSceneReady)
+        return true;
+    Frame::SettingsSource source;
+    source.hasFracture = false;
+    source.value = [this](Frame::Setting setting, int body) { return mScene->GetSettings().Value(setting, body); };
+    source.bodyCount = [this] { return mScene->GetMeshBodyCount(); };
+    source.figures = [this](int b) {
+        Frame::BodyFigures figures;
+        const Body& body = *mScene->GetWorld().bodies[static_cast<size_t>(b)];
+        figures.terminals = static_cast<int>(body.terminals.size());
+        figures.regions = static_cast<int>(body.regions.size());
+        // Nothing cuts the testbed's lattices: every cow is one piece.
+        figures.pieces = 1;
+        return figures;
+    };
+    source.bodyUnderCursor = [this] {
+        Physics::Vector3 a, b;
+        MouseRaySegment(mCamera, mInputHandler, &a, &b);
+        const Ogre::Vector3 eye = mCamera->getDerivedPosition();
+        const std::vector<Body*>& bodies = mScene->GetWorld().bodies;
+        const auto grab = ForceGeometry::PickTerminal(bodies, a, b, Physics::Vector3(eye.x, eye.y, eye.z));
+        for (size_t n = 0; n < bodies.size(); ++n)
+            if (bodies[n] == grab.body)
+                return static_cast<int>(n);
+        return -1;
+    };
+    mSettingsPanel = std::make_unique<Frame::SettingsPanel>(mScene->GetSettingsChannel(), source, &mFrameCost);
     return true;
 }
 
-std::string TestbedApplication::ApplySetting(const Frame::SettingChange& change)
+bool TestbedApplication::Tick()
 {
-    switch (change.setting)
+    if (!mTape.BeginFrame(mInputHandler, mCamera, mScene->GetSettingsChannel()))
+        return false;
+    // Before the scene's step: over the panel, the mouse tools see no buttons. A replay's input is
+    // the recorded one, taken after the panel had done so.
+    if (mSettingsPanel)
+        mSettingsPanel->Frame(mInputHandler, mScene->IsPaused());
+    // A replay takes the recorded steps, whatever the schedule would have given.
+    const int32_t steps = mTape.Steps(mScene->TakeFrame());
+    mScene->Update(steps);
+    const bool* pressed = mInputHandler.mKeyPressed;
+    if (pressed[kKeyV])
+        ChangeShadowTechnique();
+    if (pressed[kKeyTab] && mSettingsPanel)
+        mSettingsPanel->Toggle();
+    if (pressed[kKeyC])
     {
-    case Frame::Setting::Paused:
-        mScene->SetPaused(change.value != 0.0);
-        return "";
-    case Frame::Setting::SingleStep:
-        mScene->RequestSingleStep();
-        return "";
-    default:
-        return std::string(Frame::SettingName(change.setting)) + " cannot be changed in this program";
+        mCamera->setPosition(mCameraHome);
+        mCamera->setOrientation(mCameraHomeOrientation);
     }
+    mTape.EndFrame(mInputHandler, mCamera, steps);
+    return true;
 }
 
 bool TestbedApplication::StartSession(std::string* reason)
 {
     const int32_t width = mWindow ? static_cast<int32_t>(mWindow->getWidth()) : 0;
     const int32_t height = mWindow ? static_cast<int32_t>(mWindow->getHeight()) : 0;
-    if (!mTape.Start("MoofallDemo", SceneFingerprint(), width, height, mSettings, reason))
+    if (!mTape.Start("MoofallDemo", SceneFingerprint(), width, height, mScene->GetSettingsChannel(), reason))
         return false;
     if (mTape.IsReplaying() && mFrameListener)
         mFrameListener->SetUserInputIgnored(true);
+    // The recording holds the panel's changes; played back, the panel only shows them.
+    if (mTape.IsReplaying() && mSettingsPanel)
+        mSettingsPanel->SetWatchOnly(true);
     return true;
 }
 

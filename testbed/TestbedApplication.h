@@ -10,6 +10,8 @@
 #include "frame/input/InputHandler.h"
 
 #include <OgreCommon.h>
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
 
 #include <memory>
 #include <string>
@@ -17,6 +19,10 @@
 namespace Ogre
 {
 class Light;
+}
+namespace Frame
+{
+class SettingsPanel;
 }
 
 namespace Testbed
@@ -33,18 +39,22 @@ public:
     static constexpr const char* kDemoProgram = "./GhoulfallDemo";
     static constexpr const char* kStrollProgram = "./StrollDemo";
     static constexpr int kKeyV = 47;
+    static constexpr int kKeyTab = 15;
+    static constexpr int kKeyC = 46;
 
     TestbedApplication();
     ~TestbedApplication() override;
 
     void CreateFrameListener() override;
     void CreateScene() override;
+    // Creates everything, then the settings panel, and keeps the camera's place for C.
+    bool Setup() override;
 
     // False when the scene could not be built (its body file was refused); the program then
     // ends with a failure code instead of running an empty board.
     bool IsSceneReady() const { return mSceneReady; }
 
-    // Input (or the replay's), the scene's step and keys, then V.
+    // Input (or the replay's), the settings panel, the scene's steps and keys, then V, Tab and C.
     bool Tick() override;
     // Every mesh body drawn, the GUI's time advanced.
     bool ProcessFrame() override;
@@ -57,8 +67,6 @@ public:
     bool SwitchToProgram(const std::string& path);
 
     InputHandler& GetInputHandler() { return mInputHandler; }
-    // Where every settings change goes; a recording listens to it, a replay sends through it.
-    Frame::SettingsChannel& GetSettings() { return mSettings; }
     // The session being recorded or replayed (neither without --record or --replay).
     Frame::SessionTape& GetSessionTape() { return mTape; }
     // Once Setup has run: a recording writes its header, a replay checks that these bodies and
@@ -71,20 +79,20 @@ public:
     // What the simulation starts from: the bodies and every terminal's first position, as one
     // hash a recording is tied to.
     uint64_t SceneFingerprint() const;
-    // Applies one settings change; returns why it was refused, or "".
-    std::string ApplySetting(const Frame::SettingChange& change);
     TestbedScene& GetScene() { return *mScene; }
     int GetShadowIndex() const { return mShadowIndex; }
 
 private:
     GuiSystem mGui;
+    std::unique_ptr<Frame::SettingsPanel> mSettingsPanel;
     std::unique_ptr<TestbedScene> mScene;
     InputHandler mInputHandler;
     Ogre::Light* mMainLight = nullptr;
     int mShadowIndex = 0;
     bool mSceneReady = false;
-    Frame::SettingsChannel mSettings{[this](const Frame::SettingChange& change) { return ApplySetting(change); }};
     Frame::SessionTape mTape;
+    Ogre::Vector3 mCameraHome = Ogre::Vector3::ZERO;
+    Ogre::Quaternion mCameraHomeOrientation = Ogre::Quaternion::IDENTITY;
 };
 
 }  // namespace Testbed

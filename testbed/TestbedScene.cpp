@@ -33,7 +33,32 @@ constexpr double kBoardDepth = 200.0;
 const Physics::Vector3 kGravity(0.0, -0.1, 0.0);
 }  // namespace
 
-TestbedScene::TestbedScene() = default;
+TestbedScene::TestbedScene()
+    : mChannel([this](const Frame::SettingChange& change) { return ApplySetting(change); })
+{
+}
+
+std::string TestbedScene::ApplySetting(const Frame::SettingChange& change)
+{
+    const std::string refusal = mSettings.Apply(change);
+    const char* name = Frame::SettingName(change.setting);
+    const std::string target =
+        change.body == Frame::SettingChange::kEveryBody ? "for every body" : "for body " + std::to_string(change.body);
+    if (refusal.empty())
+        std::printf("Setting %s = %g %s\n", name, change.value, target.c_str());
+    else
+        std::printf("Setting %s = %g %s refused: %s\n", name, change.value, target.c_str(), refusal.c_str());
+    return refusal;
+}
+
+void TestbedScene::SendSetting(Frame::Setting setting, double value, bool fromInput)
+{
+    Frame::SettingChange change;
+    change.setting = setting;
+    change.value = value;
+    change.fromInput = fromInput;
+    mChannel.Send(change);
+}
 
 TestbedScene::~TestbedScene() = default;
 
@@ -46,6 +71,8 @@ const std::vector<Control>& TestbedScene::Controls()
         {"F", "next rendering mode", ""},
         {"V", "next shadow technique", ""},
         {"H", "hide this panel", ""},
+        {"Tab", "settings panel", ""},
+        {"C", "camera back to its start", ""},
         {"Print Screen", "screenshot", ""},
         {"F2", "switch to GhoulfallDemo", "./GhoulfallDemo"},
         {"F3", "switch to StrollDemo", "./StrollDemo"},
@@ -117,6 +144,7 @@ bool TestbedScene::Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* ca
 
     // The world applies its forces in this order.
     mGravity = std::make_unique<GravityForce>(kGravity);
+    mSettings.SetGravityForce(mGravity.get());
     mWorld.AddEnvironmentForce(&mDrag);
     mWorld.AddEnvironmentForce(&mPegs);
     mWorld.AddEnvironmentForce(&mPush);
@@ -131,22 +159,24 @@ bool TestbedScene::Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* ca
     return true;
 }
 
-int TestbedScene::StepsDue() const
+int TestbedScene::TakeFrame()
 {
-    return !mPaused || mInput->mKeyPressed[kKeyQ] || mSingleStepDue ? 1 : 0;
+    if (mInput->mKeyPressed[kKeyQ] && mSchedule.IsPaused())
+        SendSetting(Frame::Setting::SingleStep, 1.0, true);
+    return mSchedule.TakeFrame();
 }
 
 void TestbedScene::Update(int steps)
 {
     const bool* pressed = mInput->mKeyPressed;
-    mSingleStepDue = false;
     for (int s = 0; s < steps; ++s)
     {
         FramePhaseTimer physics(mFrameCost, FramePhase::Physics);
         mWorld.Update();
     }
+    // The pass steps before the pause key takes effect.
     if (pressed[kKeySpace] || pressed[kKeyP])
-        mPaused = !mPaused;
+        SendSetting(Frame::Setting::Paused, mSchedule.IsPaused() ? 0.0 : 1.0, true);
     if (pressed[kKeyF])
         SetRenderingMode((mRenderingMode + 1) % 3);
     if (pressed[kKeyH] && mControlsPanel)

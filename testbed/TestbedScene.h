@@ -4,6 +4,9 @@
 
 #include "frame/AddOptions.h"
 #include "frame/ControlsPanel.h"
+#include "frame/LiveSettings.h"
+#include "frame/StepSchedule.h"
+#include "testbed/TestbedSettings.h"
 #include "testbed/engine/World.h"
 #include "testbed/forces/TestbedForces.h"
 #include "testbed/meshbody/MeshBody.h"
@@ -47,14 +50,14 @@ public:
     // when the body file could not be used (its loader has said why); nothing is simulated then.
     bool Initialize(Ogre::SceneManager* sceneManager, Ogre::Camera* camera, InputHandler* inputHandler);
 
-    // Once per loop pass, before rendering: one step unless paused (Q steps once while paused),
-    // the pause, rendering-mode and panel keys, the drag tool, and every body marked for a redraw.
-    void Update() { Update(StepsDue()); }
+    // Once per loop pass, before rendering: the steps the schedule gives this pass (Q asks for
+    // one while paused), the pause, rendering-mode and panel keys, the drag tool, and every body
+    // marked for a redraw. Pause and single step go through the settings channel.
+    void Update() { Update(TakeFrame()); }
     // The same with the given number of steps (a replay's recorded number).
     void Update(int steps);
-    // The steps this pass takes by itself: one unless paused; one while paused when Q was
-    // pressed or a single step was asked for.
-    int StepsDue() const;
+    // The steps this pass takes by itself: Q asks for one while paused, then the schedule says.
+    int TakeFrame();
 
     // Draws every mesh body in the current rendering mode.
     void Render();
@@ -62,10 +65,10 @@ public:
     // Where the step and the mesh bodies' time goes; null measures nothing.
     void SetFrameCost(FrameCost* cost) { mFrameCost = cost; }
 
-    bool IsPaused() const { return mPaused; }
-    void SetPaused(bool paused) { mPaused = paused; }
-    // The next pass steps once even while paused.
-    void RequestSingleStep() { mSingleStepDue = true; }
+    bool IsPaused() const { return mSchedule.IsPaused(); }
+    // Every live change of a setting goes through here; a recording listens to it.
+    Frame::SettingsChannel& GetSettingsChannel() { return mChannel; }
+    const TestbedSettings& GetSettings() const { return mSettings; }
     int GetRenderingMode() const { return mRenderingMode; }
     int GetMeshBodyCount() const { return mMeshBodyCount; }
     const MeshBody& GetMeshBody(int index) const { return mMeshBodies[index]; }
@@ -76,6 +79,10 @@ public:
 
 private:
     void SetRenderingMode(int mode);
+    // Applies a change for the channel and prints one line saying what was set or why not.
+    std::string ApplySetting(const Frame::SettingChange& change);
+    // A change a key made says so, for a recording.
+    void SendSetting(Frame::Setting setting, double value, bool fromInput = false);
 
     Ogre::SceneManager* mSceneMgr = nullptr;
     Ogre::Camera* mCamera = nullptr;
@@ -89,8 +96,9 @@ private:
     // The controls panel H shows and hides; none without the overlay.
     std::unique_ptr<ControlsPanel> mControlsPanel;
     AddedModels mAddedModels;
-    bool mPaused = false;
-    bool mSingleStepDue = false;
+    Frame::StepSchedule mSchedule;
+    TestbedSettings mSettings{mWorld, mSchedule};
+    Frame::SettingsChannel mChannel;
     int mRenderingMode = 0;
     MeshBody mMeshBodies[kMeshBodyCapacity];
     int mMeshBodyCount = 0;

@@ -28,11 +28,13 @@ void WeaponRay::Update()
         for (const Physics::Body* body : mCutBodies)
         {
             const std::vector<int32_t>& sizes = Physics::CountPieces(*body, mPieces);
-            std::printf("Weapon cut: a body of %zu terminals is in %zu pieces; largest:", body->terminals.size(),
-                        sizes.size());
-            for (size_t n = 0; n < sizes.size() && n < 4; ++n)
-                std::printf(" %d", sizes[n]);
-            std::printf("\n");
+            int length = std::snprintf(mLine, sizeof mLine, "Weapon cut: a body of %zu terminals is in %zu pieces; largest:",
+                                       body->terminals.size(), sizes.size());
+            for (size_t n = 0; n < sizes.size() && n < 4 && length > 0 && size_t(length) < sizeof mLine; ++n)
+                length += std::snprintf(mLine + length, sizeof mLine - size_t(length), " %d", sizes[n]);
+            std::printf("%s\n", mLine);
+            if (mReport)
+                mReport(mLine);
         }
         std::fflush(stdout);
         mCutBodies.clear();

@@ -7,6 +7,7 @@
 #include "Fracture.h"
 #include "Vector3.h"
 
+#include <functional>
 #include <vector>
 
 namespace Ogre
@@ -30,7 +31,14 @@ public:
     void Update() override;
     void Apply(Physics::Body* body) override;
 
+    // Also hands each line of the release's summary, without its newline, to `report` (the
+    // demo shows it on screen).
+    void SetCutReport(std::function<void(const char*)> report) { mReport = std::move(report); }
+
 private:
+    std::function<void(const char*)> mReport;
+    // One summary line; written in place so that a report allocates nothing.
+    char mLine[160] = {};
     Ogre::Camera* mCamera = nullptr;
     InputHandler* mInputHandler = nullptr;
     // The ray of this step and of the step before, while the button stays down.

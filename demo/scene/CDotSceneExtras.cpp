@@ -11,6 +11,7 @@
 #include <OgreSceneManager.h>
 #include <tinyxml2.h>
 
+#include "DemoBase.h"
 #include "Vector3.h"
 #include "forces/DemoForces.h"
 #include "forces/FloorForce.h"
@@ -139,6 +140,8 @@ void CDotScene::BuildWeaponRay(const tinyxml2::XMLElement* /*element*/)
 {
     std::unique_ptr<WeaponRay> ray(new WeaponRay());
     ray->Initialize(mCamera, mSceneMgr, mTarget->GetInputHandler());
+    if (DemoBase* demo = mTarget->GetDemo())
+        ray->SetCutReport([demo](const char* line) { demo->ShowMessage(line); });
     HandOver(mTarget, std::move(ray));
 }
 

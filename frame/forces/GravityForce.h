@@ -25,6 +25,8 @@ public:
     bool AppliesConcurrently() const override { return true; }
 
     const Physics::Vector3& Gravity() const { return mGravity; }
+    // Takes effect from the next step on.
+    void SetGravity(const Physics::Vector3& gravity) { mGravity = gravity; }
 
 private:
     Physics::Vector3 mGravity;

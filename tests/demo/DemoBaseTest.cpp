@@ -94,6 +94,53 @@ TEST(DemoBaseTick, QStepsExactlyOncePerPressWhilePaused)
     }
 }
 
+TEST(DemoBaseTick, PauseAndSingleStepKeysGoThroughTheSettingsChannel)
+{
+    CountingDemo demo;
+    std::vector<std::pair<Frame::Setting, double>> heard;
+    demo.GetSettingsChannel().AddListener(
+        [&heard](const Frame::SettingChange& change) { heard.push_back({change.setting, change.value}); });
+    testing::internal::CaptureStdout();
+    demo.TickWith({kQ});  // running: Q asks for nothing
+    demo.TickWith({kSpace});
+    demo.TickWith({});
+    demo.TickWith({kQ});
+    demo.TickWith({});
+    demo.TickWith({kP});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Setting Paused = 1 for every body\n"
+                                                      "Setting SingleStep = 1 for every body\n"
+                                                      "Setting Paused = 0 for every body\n");
+    const std::vector<std::pair<Frame::Setting, double>> expected = {
+        {Frame::Setting::Paused, 1.0}, {Frame::Setting::SingleStep, 1.0}, {Frame::Setting::Paused, 0.0}};
+    EXPECT_EQ(heard, expected);
+    // A pause sent by anyone else (the panel, a replay) is the same state the keys change.
+    demo.GetSettingsChannel().Send({Frame::Setting::Paused, Frame::SettingChange::kEveryBody, 1.0});
+    EXPECT_TRUE(demo.IsPaused());
+}
+
+TEST(DemoBaseTick, EachTickTakesTheStepsTheScheduleGives)
+{
+    CountingDemo demo;
+    testing::internal::CaptureStdout();
+    auto send = [&demo](Frame::Setting setting, double value) {
+        return demo.GetSettingsChannel().Send({setting, Frame::SettingChange::kEveryBody, value});
+    };
+    ASSERT_EQ(send(Frame::Setting::StepsPerFrame, 3), "");
+    demo.TickWith({});
+    EXPECT_EQ(demo.steps, 3);
+    ASSERT_EQ(send(Frame::Setting::SlowMotion, 2), "");
+    for (int tick = 0; tick < 4; ++tick)
+        demo.TickWith({});
+    EXPECT_EQ(demo.steps, 9);
+    EXPECT_EQ(send(Frame::Setting::StepsPerFrame, 99), "steps per frame 99 is outside 1..20");
+    demo.TickWith({});
+    EXPECT_EQ(demo.steps, 12);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Setting StepsPerFrame = 99 for every body refused: steps per frame 99 is outside 1..20\n"),
+              std::string::npos)
+        << out;
+}
+
 TEST(DemoBaseTick, FCyclesMeshQuickTerminalsAndLeavesOtherModesAlone)
 {
     CountingDemo demo;
@@ -241,7 +288,7 @@ TEST_F(EmptyDemoSwitchTest, ThePanelListsASiblingProgramOnlyWhenItSitsInTheWorki
     const std::string both = listed();
     EXPECT_NE(both.find(";F1;"), std::string::npos) << both;
     EXPECT_NE(both.find(";F3;"), std::string::npos) << both;
-    for (const char* key : {";H;", ";R;", ";M;", ";Q;", ";V;", ";F;"})
+    for (const char* key : {";H;", ";R;", ";M;", ";Q;", ";V;", ";F;", ";Tab;", ";C;"})
         EXPECT_NE(both.find(key), std::string::npos) << key << " missing from " << both;
 
     // A file that is there but cannot be run does not count either.

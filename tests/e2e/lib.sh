@@ -176,6 +176,15 @@ e2e_mouse_move() {
     sleep 0.1
 }
 
+# e2e_click X Y: a left click at window pixel (X, Y), held long enough for a frame to see it.
+e2e_click() {
+    e2e_mouse_move "$1" "$2"
+    xdotool mousedown 1 || e2e_fail "xdotool mousedown"
+    sleep "$E2E_HOLD"
+    xdotool mouseup 1 || e2e_fail "xdotool mouseup"
+    sleep 0.2
+}
+
 # e2e_drag BUTTON X1 Y1 X2 Y2 [STEPS]: holds BUTTON (1 left, 2 middle, 3 right) while moving the
 # pointer from (X1, Y1) to (X2, Y2) in STEPS moves.
 e2e_drag() {

@@ -20,6 +20,12 @@ e2e_drag 3 420 200 380 60 10
 e2e_key space q q space
 e2e_drag 2 600 500 560 520 5
 e2e_drag 1 300 300 600 260 10
+# A change made in the settings panel: the recording holds it, and the replay's panel must not
+# take the recorded click a second time.
+e2e_key Tab
+e2e_click 731 158
+e2e_wait_line "Setting Gravity = 0.11 for every body"
+e2e_key Tab
 e2e_quit
 e2e_assert_line "Recorded "
 recorded="$(hash_of "$E2E_OUT")"
@@ -29,6 +35,8 @@ echo "recorded $frames frames, state hash $recorded"
 grep -q '^buttons 100 100$' "$E2E_DIR/session.rec" || e2e_fail "the push was not recorded"
 grep -q '^buttons 010 010$' "$E2E_DIR/session.rec" || e2e_fail "the drag was not recorded"
 grep -q '^frame [0-9]* 0$' "$E2E_DIR/session.rec" || e2e_fail "no frame without a step: the pause was not recorded"
+grep -q '^setting Gravity ' "$E2E_DIR/session.rec" || e2e_fail "the panel's change of gravity was not recorded"
+grep -q '^setting Paused ' "$E2E_DIR/session.rec" && e2e_fail "the pause key's change was recorded beside the key that makes it"
 
 # replay NAME RECORDING [ARGUMENT...]: the testbed replaying RECORDING in a fresh copy of the run
 # folder, $E2E_DIR/NAME; output in NAME/stdout.txt.
@@ -52,6 +60,9 @@ replayed="$(hash_of "$E2E_OUT")"
 echo "replay with 1 thread: state hash $replayed"
 [ "$replayed" = "$recorded" ] || e2e_fail "the replay ended at $replayed, the session at $recorded"
 e2e_assert_line "Replayed $frames frames: the state is the recorded one"
+# Each change once, as in the session: the pause key's, and the panel's click.
+[ "$(e2e_count_lines "Setting Gravity = ")" -eq 1 ] || e2e_fail "the replay did not change gravity exactly once"
+[ "$(e2e_count_lines "Setting Paused = 1")" -eq 1 ] || e2e_fail "the replay did not pause exactly once"
 
 # One step more in the first frame: the checksum no longer matches.
 sed '0,/^frame 1 1$/s//frame 1 2/' "$E2E_DIR/session.rec" >"$E2E_DIR/damaged.rec"

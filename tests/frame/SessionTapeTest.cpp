@@ -72,6 +72,10 @@ TEST(SessionTape, ReplayGivesEveryFrameTheRecordedInputStepsAndSettings)
             recorder.input.mMousePressed[0] = f == 3;
             recorder.input.mMousePosition = Ogre::Vector2(0.1f * f, 0.5f);
             recorder.tape.EndFrame(recorder.input, nullptr, f == 2 ? 1 : 0);
+            // A change a key made: the recorded key makes it again in a replay, so the tape
+            // must not send it a second time.
+            if (f == 3)
+                EXPECT_EQ(recorder.settings.Send({Setting::Paused, SettingChange::kEveryBody, 0.0, true}), "");
             if (f == 2)
             {
                 recorder.settings.Send({Setting::SingleStep, SettingChange::kEveryBody, 0.0});
@@ -105,7 +109,7 @@ TEST(SessionTape, ReplayGivesEveryFrameTheRecordedInputStepsAndSettings)
     EXPECT_FALSE(player.tape.BeginFrame(player.input, nullptr, player.settings)) << "the recording had 4 frames";
 
     // The pause before the first frame's input, the single step after the second frame's end:
-    // sent as the third frame began, while the tape had begun two.
+    // sent as the third frame began, while the tape had begun two; the key's resume not at all.
     ASSERT_EQ(player.applied.size(), 2u) << text;
     EXPECT_EQ(player.applied[0].setting, Setting::Paused);
     EXPECT_EQ(player.applied[0].frame, 0);

@@ -157,6 +157,47 @@ TEST(TestbedScene, StepsOncePerPassUnlessPausedAndQStepsOnce) {
     EXPECT_FALSE(s.scene.IsPaused());
 }
 
+TEST(TestbedScene, LiveSettingsChangeGravityAndStepsAndNameWhatTheEngineCannotChange) {
+    SceneUnderTest& s = Shared();
+    ASSERT_TRUE(s.loaded);
+    Frame::SettingsChannel& channel = s.scene.GetSettingsChannel();
+    auto send = [&channel](Frame::Setting setting, double value) {
+        return channel.Send({setting, Frame::SettingChange::kEveryBody, value});
+    };
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(send(Frame::Setting::Paused, 0), "");
+    // Far above the board only gravity acts, and a Verlet step adds the pull to the last
+    // step's fall: one step falls d1 = v + g, three more fall 3 d1 + 6 g.
+    const Testbed::Body& body = *s.scene.GetWorld().bodies[0];
+    ASSERT_EQ(send(Frame::Setting::Gravity, 0.2), "");
+    const double y0 = Centroid(body).y;
+    s.Pass({});
+    const double d1 = y0 - Centroid(body).y;
+    ASSERT_EQ(send(Frame::Setting::StepsPerFrame, 3), "");
+    const double y1 = Centroid(body).y;
+    s.Pass({});
+    EXPECT_NEAR(y1 - Centroid(body).y, 3.0 * d1 + 6.0 * 0.2, 1e-6);
+
+    // What the testbed's engine has no setting for, or builds into a cow, is refused with the
+    // reason and left as it was.
+    const int width = body.filterWidth;
+    EXPECT_EQ(send(Frame::Setting::NeighborhoodWidth, width + 1),
+              "the testbed's filter width is fixed when a cow is built (MeshBody.Filter.Width in its body file)");
+    EXPECT_EQ(body.filterWidth, width);
+    EXPECT_EQ(send(Frame::Setting::Fracturing, 1), "the testbed's engine has no fracture");
+    EXPECT_EQ(send(Frame::Setting::Collisions, 1), "the testbed's engine has no terminal collisions");
+    EXPECT_EQ(send(Frame::Setting::Gravity, 5), "gravity 5 is outside -2..2");
+    EXPECT_DOUBLE_EQ(s.scene.GetSettings().Value(Frame::Setting::Gravity, -1), 0.2);
+
+    ASSERT_EQ(send(Frame::Setting::Gravity, 0.1), "");
+    ASSERT_EQ(send(Frame::Setting::StepsPerFrame, 1), "");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Setting Gravity = 0.2 for every body\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Setting Fracturing = 1 for every body refused: the testbed's engine has no fracture\n"),
+              std::string::npos)
+        << out;
+}
+
 TEST(TestbedScene, FCyclesTheRenderingModeOfEveryBody) {
     SceneUnderTest& s = Shared();
     ASSERT_TRUE(s.loaded);
@@ -186,7 +227,7 @@ TEST(TestbedScene, ThePanelListsEveryKeyAndASiblingProgramOnlyWhenItSitsInTheWor
     std::ofstream("GhoulfallDemo") << "#!/bin/sh\n";
     chmod("GhoulfallDemo", 0755);
     const std::string keys = listed();
-    for (const char* key : {";Esc, F10;", ";Space, P;", ";Q;", ";F;", ";V;", ";H;", ";Print Screen;", ";F2;", ";m;", ";k;"})
+    for (const char* key : {";Esc, F10;", ";Space, P;", ";Q;", ";F;", ";V;", ";H;", ";Print Screen;", ";F2;", ";m;", ";k;", ";Tab;", ";C;"})
         EXPECT_NE(keys.find(key), std::string::npos) << key << " missing from " << keys;
     EXPECT_EQ(keys.find(";F3;"), std::string::npos) << keys;
 

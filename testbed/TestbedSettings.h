@@ -1,0 +1,36 @@
+#pragma once
+// The testbed's side of the live settings: gravity and the step schedule change live; the
+// settings its engine variant does not have, or fixes when a cow is built, are refused with
+// the reason. This is the only place a live setting changes anything in the testbed.
+
+#include "frame/LiveSettings.h"
+#include "frame/StepSchedule.h"
+#include "testbed/forces/TestbedForces.h"
+
+#include <string>
+
+namespace Testbed
+{
+
+class World;
+
+class TestbedSettings
+{
+public:
+    // None is owned; all must outlive this object. gravity may be null until the scene made it.
+    TestbedSettings(World& world, Frame::StepSchedule& schedule) : mWorld(world), mSchedule(schedule) {}
+    void SetGravityForce(GravityForce* gravity) { mGravity = gravity; }
+
+    // Applies the change and returns "", or returns why not and changes nothing.
+    std::string Apply(const Frame::SettingChange& change);
+    // The setting's current value (on the first body for kEveryBody); 0 for what the engine
+    // does not have.
+    double Value(Frame::Setting setting, int body) const;
+
+private:
+    World& mWorld;
+    Frame::StepSchedule& mSchedule;
+    GravityForce* mGravity = nullptr;
+};
+
+}  // namespace Testbed
