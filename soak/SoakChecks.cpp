@@ -44,9 +44,9 @@ uint64_t HashPositions(const std::vector<Physics::Body*>& bodies)
     for (const Physics::Body* body : bodies)
         for (const Physics::Terminal& t : body->terminals)
         {
-            HashDouble(hash, t.position.x);
-            HashDouble(hash, t.position.y);
-            HashDouble(hash, t.position.z);
+            HashDouble(hash, t.Position().x);
+            HashDouble(hash, t.Position().y);
+            HashDouble(hash, t.Position().z);
         }
     return hash;
 }
@@ -59,15 +59,15 @@ TerminalCheck CheckTerminals(const std::vector<Physics::Body*>& bodies, const Bo
         for (const Physics::Terminal& t : body->terminals)
         {
             ++check.terminals;
-            if (!Finite(t.position))
+            if (!Finite(t.Position()))
             {
                 ++check.nonFinite;
                 continue;
             }
-            if (!Inside(t.position, room) && check.outside++ == 0)
-                check.firstOutside = t.position;
-            if (t.position.y < check.lowest.y)
-                check.lowest = t.position;
+            if (!Inside(t.Position(), room) && check.outside++ == 0)
+                check.firstOutside = t.Position();
+            if (t.Position().y < check.lowest.y)
+                check.lowest = t.Position();
         }
     return check;
 }
