@@ -172,7 +172,8 @@ Matrix3 LeastSquaresRotation(const RegionSums& r, const double* row, const Vecto
     return rotation;
 }
 
-// What one solve walks, fetched from the body once: the records, and the compact arrays the
+// What one solve walks, fetched from the body once: the terminal records (for their links
+// only), the arrays of positions, rest shape, gradients and counts, and the compact arrays the
 // phases pass between them. The phases below stay out of line so that a profile shows each by
 // name; one call per phase and body costs nothing against their loops.
 struct Solve {
@@ -431,9 +432,9 @@ void MoveToGoals(const Solve& s, const double* goals) {
 
 // Shape matching in phases; every phase walks the terminals in array order, and region sums
 // are built by summing along the links `neighborhoodWidth` times, never by enumerating a
-// region, so the cost is terminals x width whatever the region volume. The records are
-// touched only where a phase must read or publish a field (positions, gradients, counts,
-// region transforms); everything passed between phases stays in the body's compact arrays.
+// region, so the cost is terminals x width whatever the region volume. Of the terminal
+// records only the links are read (to see whether fracture or a caller changed them); the
+// phases read and write the body's arrays, and publish the region transforms.
 void Body::ShapeMatch() {
     // Build runs the first solve once it has sized the arrays; an unbuilt body has no regions.
     if (!built) return;
