@@ -190,9 +190,9 @@ void Jiggle(Physics::Body& body, double amplitude) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> offset(-amplitude, amplitude);
     for (Physics::Terminal& t : body.terminals) {
-        t.position += Physics::Vector3(offset(rng), offset(rng), offset(rng));
-        t.previousPosition = t.position;
-        t.hasPreviousPosition = true;
+        t.Position() += Physics::Vector3(offset(rng), offset(rng), offset(rng));
+        t.PreviousPosition() = t.Position();
+        t.HasPreviousPosition() = true;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "BenchLattices.h"
 #include "BenchTiming.h"
 #include "Body.h"
+#include "BodyMemory.h"
 #include "EnumeratedRegions.h"
 #include "EnvironmentForce.h"
 #include "World.h"
@@ -82,7 +83,7 @@ void EnumeratedStep(benchmark::State& state) {
     check->ShapeMatch();
     double worst = 0.0;
     for (size_t a = 0; a < body->terminals.size(); ++a)
-        worst = std::max(worst, (body->terminals[a].position - check->terminals[a].position).Length());
+        worst = std::max(worst, (body->terminals[a].Position() - check->terminals[a].Position()).Length());
     if (!(worst < 1e-6)) {
         state.SkipWithError("enumerated solve disagrees with the link-summation solve");
         return;
@@ -111,9 +112,9 @@ public:
     bool AppliesConcurrently() const override { return true; }
     void Apply(Physics::Body* body) override {
         for (Physics::Terminal& t : body->terminals) {
-            t.displacement.y -= 0.06;
-            Physics::Vector3& p = t.position;
-            Physics::Vector3& q = t.previousPosition;
+            t.Displacement().y -= 0.06;
+            Physics::Vector3& p = t.Position();
+            Physics::Vector3& q = t.PreviousPosition();
             if (p.y < 0.0) {
                 p.y = q.y = 0.0;
                 q.x = p.x;
@@ -166,17 +167,17 @@ Pile* SettledPile() {
                                       : Bench::MakeFromModel(dir + "/" + c.model, c.size, c.spacing, options);
             if (!body) return static_cast<Pile*>(nullptr);
             // Centred on the box, alternately a little left and right, one above the other.
-            Physics::Vector3 lo = body->terminals[0].position, hi = lo;
+            Physics::Vector3 lo = body->terminals[0].Position(), hi = lo;
             for (const Physics::Terminal& t : body->terminals)
                 for (int a = 0; a < 3; ++a) {
-                    lo[a] = std::min(lo[a], t.position[a]);
-                    hi[a] = std::max(hi[a], t.position[a]);
+                    lo[a] = std::min(lo[a], t.Position()[a]);
+                    hi[a] = std::max(hi[a], t.Position()[a]);
                 }
             const Physics::Vector3 shift((n % 2 ? 15.0 : -15.0) - 0.5 * (lo.x + hi.x), height - lo.y,
                                          -0.5 * (lo.z + hi.z));
             for (Physics::Terminal& t : body->terminals) {
-                t.position += shift;
-                t.previousPosition = t.position;
+                t.Position() += shift;
+                t.PreviousPosition() = t.Position();
             }
             height += hi.y - lo.y + 20.0;
             ++n;
@@ -262,11 +263,11 @@ Crowd* SettledCrowd(int count) {
     auto cow = Bench::MakeFromModelByLongestSide(std::string(GHOULFALL_MODEL_DIR) + "/cow.off", 60.0, 6.0, options);
     if (!cow) return nullptr;
     auto* crowd = new Crowd;
-    Physics::Vector3 lo = cow->terminals[0].position, hi = lo;
+    Physics::Vector3 lo = cow->terminals[0].Position(), hi = lo;
     for (const Physics::Terminal& t : cow->terminals)
         for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], t.position[a]);
-            hi[a] = std::max(hi[a], t.position[a]);
+            lo[a] = std::min(lo[a], t.Position()[a]);
+            hi[a] = std::max(hi[a], t.Position()[a]);
         }
     const int side = static_cast<int>(std::ceil(std::sqrt(count / 4.0)));  // four layers
     const double stepX = hi.x - lo.x + 12.0, stepZ = hi.z - lo.z + 12.0, stepY = hi.y - lo.y + 15.0;
@@ -278,8 +279,8 @@ Crowd* SettledCrowd(int count) {
         const Physics::Vector3 shift(-halfWidth + 6.0 + column * stepX + (layer % 2 ? 0.25 * stepX : 0.0) - lo.x,
                                      10.0 + layer * stepY - lo.y, -halfDepth + 6.0 + row * stepZ - lo.z);
         for (Physics::Terminal& t : body->terminals) {
-            t.position = t.restPosition + lo + shift;
-            t.previousPosition = t.position;
+            t.Position() = t.RestPosition() + lo + shift;
+            t.PreviousPosition() = t.Position();
         }
         crowd->terminals += body->terminals.size();
         crowd->world.AddBody(body.get());
@@ -356,6 +357,32 @@ void ThreadRatio(benchmark::State& state) {
     state.counters["ratio"] = parallel / single;
 }
 
+// Args: body (0: the 20-cube, 1: the 40-cube, 2: a cow of the crowd), averaged w = 2. Bytes a
+// built body holds per terminal, by kind (counters; the loop only keeps the harness content).
+void BodyBytes(benchmark::State& state) {
+    Bench::LatticeOptions options;
+    options.neighborhoodWidth = 2;
+    const int which = static_cast<int>(state.range(0));
+    options.fractureAndCollisions = which == 2;
+    auto body = which == 2 ? Bench::MakeFromModelByLongestSide(std::string(GHOULFALL_MODEL_DIR) + "/cow.off",
+                                                               60.0, 6.0, options)
+                           : Bench::MakeCube(which == 0 ? 20 : 40, options);
+    if (!body) {
+        state.SkipWithError("model lattice unavailable");
+        return;
+    }
+    const Physics::BodyMemory m = Physics::MemoryOf(*body);
+    for (auto _ : state) benchmark::DoNotOptimize(m.Total());
+    const double n = static_cast<double>(m.terminals);
+    state.SetLabel(which == 2 ? "cow" : which == 0 ? "cube20" : "cube40");
+    state.counters["terminals"] = n;
+    state.counters["bytes_per_terminal"] = m.PerTerminal();
+    state.counters["records"] = m.records / n;
+    state.counters["hot"] = m.hot / n;
+    state.counters["rest"] = m.rest / n;
+    state.counters["solver"] = m.solver / n;
+}
+
 void WorldStepArgs(benchmark::internal::Benchmark* b) {
     for (int lattice : {kCube, kModel})
         for (int full : {0, 1})
@@ -377,6 +404,7 @@ void EnumeratedArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(WorldStep)->Apply(WorldStepArgs)->ArgNames({"lattice", "lsq", "w", "frac_coll"})
     ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(0.3);
+BENCHMARK(BodyBytes)->DenseRange(0, 2)->ArgNames({"body"})->Iterations(1);
 BENCHMARK(PileStep)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->MinTime(0.5);
 BENCHMARK(CrowdStep)->ArgsProduct({{100, 400}, {1, 2}})->ArgNames({"cows", "threads"})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

@@ -59,9 +59,9 @@ void EnumeratedRegions::Solve(Physics::Body& body) {
         Matrix3 f = Matrix3::Zero();
         for (int axis = 0; axis < 3; ++axis) {
             Vector3 column;
-            if (t.neighbor[2 * axis]) column += t.neighbor[2 * axis]->position - t.position;
-            if (t.neighbor[2 * axis + 1]) column += t.position - t.neighbor[2 * axis + 1]->position;
-            if (t.axisRestLength[axis] != 0.0) column = column / t.axisRestLength[axis];
+            if (t.neighbor[2 * axis]) column += t.neighbor[2 * axis]->Position() - t.Position();
+            if (t.neighbor[2 * axis + 1]) column += t.Position() - t.neighbor[2 * axis + 1]->Position();
+            if (t.AxisRestLength()[axis] != 0.0) column = column / t.AxisRestLength()[axis];
             f.SetColumn(axis, column);
         }
         gradient_[a] = f;
@@ -75,12 +75,12 @@ void EnumeratedRegions::Solve(Physics::Body& body) {
             const Terminal& u = base[members_[e].terminal];
             const double m = members_[e].weight / count_[members_[e].terminal];
             mass += m;
-            mx += u.position * m;
-            mq += u.restPosition * m;
+            mx += u.Position() * m;
+            mq += u.RestPosition() * m;
             mf += gradient_[members_[e].terminal] * m;
             if (body.fullShapeMatching) {
-                mqq += Physics::OuterProduct(u.restPosition * m, u.restPosition);
-                mqx += Physics::OuterProduct(u.restPosition * m, u.position);
+                mqq += Physics::OuterProduct(u.RestPosition() * m, u.RestPosition());
+                mqx += Physics::OuterProduct(u.RestPosition() * m, u.Position());
             }
         }
         const double invM = 1.0 / mass;
@@ -108,10 +108,10 @@ void EnumeratedRegions::Solve(Physics::Body& body) {
         region.translation = c - rotation * c0;
         for (size_t e = begin_[r]; e < begin_[r + 1]; ++e) {
             const int32_t u = members_[e].terminal;
-            accumulated_[u] += (rotation * base[u].restPosition + region.translation) * members_[e].weight;
+            accumulated_[u] += (rotation * base[u].RestPosition() + region.translation) * members_[e].weight;
         }
     }
-    for (size_t a = 0; a < n; ++a) base[a].position = accumulated_[a] * (1.0 / count_[a]);
+    for (size_t a = 0; a < n; ++a) base[a].Position() = accumulated_[a] * (1.0 / count_[a]);
 }
 
 }  // namespace Bench

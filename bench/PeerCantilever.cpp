@@ -22,7 +22,7 @@ class Gravity : public Physics::EnvironmentForce {
 public:
     explicit Gravity(double perStep) : mPerStep(0.0, -perStep, 0.0) {}
     void Apply(Physics::Body* body) override {
-        for (Physics::Terminal* t : body->terminalList) t->displacement += mPerStep;
+        for (Physics::Terminal* t : body->terminalList) t->Displacement() += mPerStep;
     }
 
 private:
@@ -37,7 +37,7 @@ public:
     void Apply(Physics::Body* body) override {
         if (mDamping == 0.0) return;
         for (Physics::Terminal* t : body->terminalList)
-            t->position -= (t->position - t->previousPosition) * mDamping;
+            t->Position() -= (t->Position() - t->PreviousPosition()) * mDamping;
     }
 
 private:
@@ -51,9 +51,9 @@ public:
     void Apply(Physics::Body* body) override { Reset(*body); }
     void Reset(const Physics::Body& body) {
         for (Physics::Terminal* t : pinned) {
-            t->position = t->restPosition + body.origin;
-            t->previousPosition = t->position;
-            t->displacement = Physics::Vector3();
+            t->Position() = t->RestPosition() + body.origin;
+            t->PreviousPosition() = t->Position();
+            t->Displacement() = Physics::Vector3();
         }
     }
     std::vector<Physics::Terminal*> pinned;
@@ -88,12 +88,12 @@ public:
     size_t Nodes() const override { return mBody.terminals.size(); }
     double TipSag() const override {
         double sum = 0.0;
-        for (const Physics::Terminal* t : mTip) sum += t->restPosition.y + mBody.origin.y - t->position.y;
+        for (const Physics::Terminal* t : mTip) sum += t->RestPosition().y + mBody.origin.y - t->Position().y;
         return sum / static_cast<double>(mTip.size());
     }
     bool Finite() const override {
         for (const Physics::Terminal& t : mBody.terminals)
-            if (!std::isfinite(t.position.x) || !std::isfinite(t.position.y) || !std::isfinite(t.position.z))
+            if (!std::isfinite(t.Position().x) || !std::isfinite(t.Position().y) || !std::isfinite(t.Position().z))
                 return false;
         return true;
     }

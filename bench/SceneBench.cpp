@@ -130,8 +130,8 @@ void PrintPile(const std::vector<Physics::Body*>& bodies, const Soak::Box& room)
         Physics::Vector3 sum(0, 0, 0), motion(0, 0, 0);
         for (const Physics::Terminal& t : bodies[b]->terminals)
         {
-            sum = sum + t.position;
-            motion = motion + (t.position - t.previousPosition);
+            sum = sum + t.Position();
+            motion = motion + (t.Position() - t.PreviousPosition());
         }
         const double count = static_cast<double>(bodies[b]->terminals.size());
         const double centre = sum.y / count;

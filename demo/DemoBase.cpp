@@ -313,10 +313,10 @@ HeightRange TerminalHeights(const Physics::Body& body)
     bool first = true;
     for (const Physics::Terminal* t : body.terminalList)
     {
-        if (first || t->position.y < range.low)
-            range.low = t->position.y;
-        if (first || t->position.y > range.high)
-            range.high = t->position.y;
+        if (first || t->Position().y < range.low)
+            range.low = t->Position().y;
+        if (first || t->Position().y > range.high)
+            range.high = t->Position().y;
         first = false;
     }
     return range;

@@ -64,6 +64,14 @@ void Body::Build() {
     // Sized once: terminals and regions never move after this, so pointers to them stay valid.
     terminals.assign(count, Terminal());
     regions.assign(count, Region());
+    positions.assign(count, Vector3());
+    previousPositions.assign(count, Vector3());
+    hasPreviousPositions.assign(count, false);
+    displacements.assign(count, Vector3());
+    deformationGradients.assign(count, Matrix3());
+    regionCounts.assign(count, 0);
+    restPositions.assign(count, Vector3());
+    axisRestLengths.assign(count, Vector3());
     terminalList.clear();
     terminalList.reserve(count);
 
@@ -88,12 +96,12 @@ void Body::Build() {
                 ++n;
                 latticeTerminals[i][j][k] = &t;
                 terminalList.push_back(&t);
+                t.index = static_cast<int32_t>(n - 1);
                 t.latticeIndex = LatticeIndex{i, j, k};
-                t.restPosition = Vector3(i * terminalSpacing.x, j * terminalSpacing.y,
-                                         k * terminalSpacing.z);
-                t.position = t.restPosition + origin;
+                restPositions[n - 1] = Vector3(i * terminalSpacing.x, j * terminalSpacing.y,
+                                               k * terminalSpacing.z);
+                positions[n - 1] = restPositions[n - 1] + origin;
                 t.radius = radius;
-                t.mass = 1.0;
                 t.body = this;
                 r.body = this;
                 r.owner = &t;
@@ -123,11 +131,13 @@ void Body::Build() {
     // One solve fills the regions (masses, sums, cached inverses, rotations) for the rest
     // shape; the positions it produces carry rounding noise and are reset.
     ShapeMatch();
-    for (Terminal& t : terminals) t.position = t.restPosition + origin;
+    for (size_t a = 0; a < count; ++a) positions[a] = restPositions[a] + origin;
 }
 
 void Body::LinkTerminal(Terminal* t) {
-    t->axisRestLength = Vector3();
+    Vector3& axisRestLength = axisRestLengths[t->index];
+    const Vector3& restPosition = restPositions[t->index];
+    axisRestLength = Vector3();
     for (bool& had : t->hadNeighbor) had = false;
     t->broken = false;
     static const int32_t kStep[kDirectionCount][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
@@ -137,7 +147,7 @@ void Body::LinkTerminal(Terminal* t) {
                                  t->latticeIndex.k + kStep[dir][2]);
         if (!u) continue;
         t->neighbor[dir] = u;
-        t->axisRestLength[AxisOf(dir)] += (u->restPosition - t->restPosition).Length();
+        axisRestLength[AxisOf(dir)] += (restPositions[u->index] - restPosition).Length();
         t->hadNeighbor[dir] = true;
     }
 }
@@ -152,16 +162,19 @@ Terminal* Body::TerminalAt(int32_t i, int32_t j, int32_t k) const {
 }
 
 void Body::Predict() {
-    Terminal* base = terminals.data();
-    ForRanges(terminals.size(), kTerminalGrain, [base](size_t begin, size_t end) {
-        for (size_t a = begin; a < end; ++a) PredictTerminal(base[a]);
+    Vector3* x = positions.data();
+    Vector3* previous = previousPositions.data();
+    bool* has = hasPreviousPositions.data();
+    ForRanges(terminals.size(), kTerminalGrain, [=](size_t begin, size_t end) {
+        for (size_t a = begin; a < end; ++a) PredictPosition(x[a], previous[a], has[a]);
     });
 }
 
 void Body::ApplyDisplacements() {
-    Terminal* base = terminals.data();
-    ForRanges(terminals.size(), kTerminalGrain, [base](size_t begin, size_t end) {
-        for (size_t a = begin; a < end; ++a) ApplyTerminalDisplacement(base[a]);
+    Vector3* x = positions.data();
+    Vector3* d = displacements.data();
+    ForRanges(terminals.size(), kTerminalGrain, [=](size_t begin, size_t end) {
+        for (size_t a = begin; a < end; ++a) ApplyDisplacement(x[a], d[a]);
     });
 }
 

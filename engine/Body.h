@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "LineArray.h"
 #include "Matrix3.h"
 #include "Region.h"
 #include "Terminal.h"
@@ -42,6 +43,27 @@ struct Body {
     std::vector<std::vector<std::vector<Terminal*>>> latticeTerminals;  // [i][j][k], null when empty
     std::vector<Terminal*> terminalList;  // the same terminals in build order
     std::vector<Region> regions;          // regions[n] belongs to terminals[n]
+
+    // ---- The state a step sweeps, one entry per terminal in build order, each array starting
+    // a cache line; Build sizes them and nothing resizes them. Forces, renderers and tests reach
+    // them through the accessors below or a terminal's (t->Position(), ...).
+    LineArray<Vector3> positions;
+    LineArray<Vector3> previousPositions;
+    LineArray<bool> hasPreviousPositions;   // false until the first prediction: no velocity yet
+    LineArray<Vector3> displacements;       // pending change from forces and collisions
+    LineArray<Matrix3> deformationGradients;
+    LineArray<int32_t> regionCounts;        // walk-weighted number of regions holding each terminal
+    // The rest shape the solve reads every step: rest positions relative to the origin, and per
+    // axis the summed rest lengths of a terminal's links (rebuilt by LinkTerminal).
+    LineArray<Vector3> restPositions;
+    LineArray<Vector3> axisRestLengths;
+
+    Vector3& Position(size_t n) { return positions[n]; }
+    const Vector3& Position(size_t n) const { return positions[n]; }
+    Vector3& PreviousPosition(size_t n) { return previousPositions[n]; }
+    Vector3& Displacement(size_t n) { return displacements[n]; }
+    void AddDisplacement(size_t n, const Vector3& v) { displacements[n] += v; }
+    const Vector3& RestPosition(size_t n) const { return restPositions[n]; }
 
     Body() = default;
     // Terminals, regions and the lattice point at each other and at the body.
@@ -97,5 +119,15 @@ struct Body {
     int32_t collisionOrder = 0;   // rank among the colliding bodies during that pass
     int32_t updateStamp = -1;     // the world's count of the last step that took this body
 };
+
+inline Vector3& Terminal::Position() const { return body->positions[index]; }
+inline Vector3& Terminal::PreviousPosition() const { return body->previousPositions[index]; }
+inline bool& Terminal::HasPreviousPosition() const { return body->hasPreviousPositions[index]; }
+inline Vector3& Terminal::Displacement() const { return body->displacements[index]; }
+inline Matrix3& Terminal::DeformationGradient() const { return body->deformationGradients[index]; }
+inline const Vector3& Terminal::RestPosition() const { return body->restPositions[index]; }
+inline const Vector3& Terminal::AxisRestLength() const { return body->axisRestLengths[index]; }
+inline double Terminal::Mass() const { return body->scratch.inverseCounts[index]; }
+inline int32_t& Terminal::RegionCount() const { return body->regionCounts[index]; }
 
 }  // namespace Physics

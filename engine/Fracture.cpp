@@ -23,7 +23,7 @@ inline bool FractureActive(const Body& b) {
 // Rest length of the link in direction dir, or 0 when that link is gone.
 inline double RestLengthToward(const Terminal* t, int dir) {
     const Terminal* v = t->neighbor[dir];
-    return v ? (t->restPosition - v->restPosition).Length() : 0.0;
+    return v ? (t->RestPosition() - v->RestPosition()).Length() : 0.0;
 }
 
 // Link tests with a chosen measure of orientation mismatch; the measures below give identical
@@ -31,8 +31,8 @@ inline double RestLengthToward(const Terminal* t, int dir) {
 template <typename Angle>
 bool ShouldBreakWith(const Terminal* a, const Terminal* b, Angle angle) {
     const Body& body = *a->body;
-    const double current = (a->position - b->position).Length();
-    const double rest = (a->restPosition - b->restPosition).Length();
+    const double current = (a->Position() - b->Position()).Length();
+    const double rest = (a->RestPosition() - b->RestPosition()).Length();
     if (angle(a, b) > body.angleDifMax) return true;
     if (current > body.restLengthMultMax * rest) return true;
     return body.restLengthMultMin * rest > current;
@@ -47,8 +47,8 @@ void CutUpperLink(Terminal* t, Terminal* u, int axis) {
     t->neighbor[plus] = nullptr;
     // Later tests in this pass see the shorter rest lengths, and with them which axes
     // still count in the angle measure.
-    t->axisRestLength[axis] = RestLengthToward(t, minus);
-    u->axisRestLength[axis] = RestLengthToward(u, plus);
+    t->body->axisRestLengths[t->index][axis] = RestLengthToward(t, minus);
+    u->body->axisRestLengths[u->index][axis] = RestLengthToward(u, plus);
 }
 
 template <typename Angle>
@@ -69,7 +69,7 @@ double AngleDifferenceOf(const Terminal* a, const Terminal* b, UnitColumn unit) 
     double sum = 0.0;
     int count = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        if (!(a->axisRestLength[axis] > 0.0 && b->axisRestLength[axis] > 0.0)) continue;
+        if (!(a->AxisRestLength()[axis] > 0.0 && b->AxisRestLength()[axis] > 0.0)) continue;
         sum += (unit(a, axis) - unit(b, axis)).Length();
         ++count;
     }
@@ -77,7 +77,7 @@ double AngleDifferenceOf(const Terminal* a, const Terminal* b, UnitColumn unit) 
 }
 
 Vector3 UnitColumnNow(const Terminal* t, int axis) {
-    return t->deformationGradient.Column(axis).NormalisedCopy();
+    return t->DeformationGradient().Column(axis).NormalisedCopy();
 }
 
 // ---- The first link a fracture pass cuts. Until a pass cuts its first link every test sees
@@ -97,12 +97,12 @@ inline double SquaredDistance(const Vector3& a, const Vector3& b) { return (a - 
 // True when the link a-b certainly passes every test of the body's settings.
 inline bool HoldsSurely(const Terminal& a, const Terminal& b, const Vector3* unitA, const Vector3* unitB,
                         double minSquared, double maxSquared, double angleSquared) {
-    const double current = SquaredDistance(a.position, b.position);
-    const double rest = SquaredDistance(a.restPosition, b.restPosition);
+    const double current = SquaredDistance(a.Position(), b.Position());
+    const double rest = SquaredDistance(a.RestPosition(), b.RestPosition());
     double chords = 0.0;
     int count = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        if (!(a.axisRestLength[axis] > 0.0 && b.axisRestLength[axis] > 0.0)) continue;
+        if (!(a.AxisRestLength()[axis] > 0.0 && b.AxisRestLength()[axis] > 0.0)) continue;
         chords += SquaredDistance(unitA[axis], unitB[axis]);
         ++count;
     }
@@ -155,10 +155,10 @@ size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
 // where the processor has AVX2, the three columns of a terminal side by side in one vector
 // (RegionLanes.h repeats Vector3::NormalisedCopy lane by lane, bit for bit).
 #ifdef PHYSICS_AVX2_COPIES
-[[gnu::target("avx2")]] void NormaliseColumnsWide(const Terminal* base, size_t n, Vector3* unit) {
+[[gnu::target("avx2")]] void NormaliseColumnsWide(const Matrix3* gradients, size_t n, Vector3* unit) {
     using Lanes = RegionLanes::Lanes<4>;
     for (size_t a = 0; a < n; ++a) {
-        const double* m = base[a].deformationGradient.m;  // by columns
+        const double* m = gradients[a].m;  // by columns
         RegionLanes::Vector<4> columns{Lanes{m[0], m[3], m[6], 0.0}, Lanes{m[1], m[4], m[7], 0.0},
                                        Lanes{m[2], m[5], m[8], 0.0}};
         columns = RegionLanes::NormalisedCopy<4>(columns);
@@ -170,17 +170,18 @@ size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
 #endif
 
 // Terminals [begin, end), each writing its own three columns.
-void NormaliseColumnRange(const Terminal* base, size_t begin, size_t end, Vector3* unit) {
+void NormaliseColumnRange(const Matrix3* gradients, size_t begin, size_t end, Vector3* unit) {
 #ifdef PHYSICS_AVX2_COPIES
-    if (UseAvx2Copies()) return NormaliseColumnsWide(base + begin, end - begin, unit + 3 * begin);
+    if (UseAvx2Copies()) return NormaliseColumnsWide(gradients + begin, end - begin, unit + 3 * begin);
 #endif
     for (size_t a = begin; a < end; ++a)
-        for (int axis = 0; axis < 3; ++axis) unit[3 * a + axis] = UnitColumnNow(&base[a], axis);
+        for (int axis = 0; axis < 3; ++axis) unit[3 * a + axis] = gradients[a].Column(axis).NormalisedCopy();
 }
 
-void NormaliseColumns(const Terminal* base, size_t n, Vector3* unit) {
-    ForRanges(n, kTerminalGrain,
-              [base, unit](size_t begin, size_t end) { NormaliseColumnRange(base, begin, end, unit); });
+void NormaliseColumns(const Matrix3* gradients, size_t n, Vector3* unit) {
+    ForRanges(n, kTerminalGrain, [gradients, unit](size_t begin, size_t end) {
+        NormaliseColumnRange(gradients, begin, end, unit);
+    });
 }
 
 }  // namespace
@@ -192,7 +193,7 @@ void Body::Fracture() {
     // than in each of the up to six tests that read it.
     const Terminal* base = terminals.data();
     Vector3* unit = scratch.unitColumns.data();
-    NormaliseColumns(base, n, unit);
+    NormaliseColumns(deformationGradients.data(), n, unit);
     auto cached = [base, unit](const Terminal* t, int axis) { return unit[3 * (t - base) + axis]; };
     auto angle = [&cached](const Terminal* a, const Terminal* b) {
         return AngleDifferenceOf(a, b, cached);

@@ -172,12 +172,18 @@ Matrix3 LeastSquaresRotation(const RegionSums& r, const double* row, const Vecto
     return rotation;
 }
 
-// What one solve walks, fetched from the body once: the records, and the compact arrays the
+// What one solve walks, fetched from the body once: the terminal records (for their links
+// only), the arrays of positions, rest shape, gradients and counts, and the compact arrays the
 // phases pass between them. The phases below stay out of line so that a profile shows each by
 // name; one call per phase and body costs nothing against their loops.
 struct Solve {
     Terminal* terminals;
     Region* regions;
+    Vector3* positions;
+    const Vector3* restPositions;
+    const Vector3* axisRestLengths;
+    Matrix3* gradients;
+    int32_t* regionCounts;
     size_t count;
     int passes;     // neighborhoodWidth
     bool full;      // least squares
@@ -235,40 +241,44 @@ PHASE_WITH_AVX2_COPY(void, SumGoalRowRange,
 }
 
 // Reads positions (own and linked), rest positions, rest lengths and the counts with their
-// inverses; writes deformationGradient, regionCount and mass, and seeds every region row with
-// its owner's weighted quantities (in least-squares mode also the outer products q q' and q x').
-// With `relink`, it also writes the link table as BuildLinkTable does, from the neighbour links
-// it reads for the gradient anyway, and returns whether any link differs from the table's last
-// contents (the counts it used are then stale); without, it returns false.
+// inverses; writes the deformation gradients and region counts, and seeds every region row with its owner's weighted
+// quantities (in least-squares mode also the outer products q q' and q x'). With `relink`, it
+// first writes the link table as BuildLinkTable does, from the neighbour links, and returns
+// whether any link differs from the table's last contents (the counts it used are then stale);
+// without, it returns false. The gradient reaches the neighbours through the table either way.
 template <bool relink>
-[[gnu::always_inline]] inline bool SeedRegionRowsOf(const Solve& s, const int32_t* counts, size_t begin,
-                                                    size_t end) {
+[[gnu::always_inline]] inline bool SeedRegionRowsOf(const Solve& s, const int32_t* counts, size_t begin, size_t end) {
     const int w = s.rowWidth;
     const Terminal* base = s.terminals;
+    const Vector3* x = s.positions;
     const int32_t none = static_cast<int32_t>(s.count);
     int32_t changed = 0;
     for (size_t a = begin; a < end; ++a) {
-        Terminal& t = s.terminals[a];
+        int32_t* links = s.links + kDirectionCount * a;
         if (relink) {
-            int32_t* links = s.links + kDirectionCount * a;
+            const Terminal& t = base[a];
             for (int dir = 0; dir < kDirectionCount; ++dir) {
                 const int32_t link = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
                 changed |= links[dir] ^ link;
                 links[dir] = link;
             }
         }
-        t.deformationGradient = GradientOf(t);
-        t.regionCount = counts[a];
+        const Vector3& position = x[a];
+        const Vector3& restPosition = s.restPositions[a];
+        const Matrix3 gradient = GradientAt(position, s.axisRestLengths[a], [=](int dir) -> const Vector3* {
+            return links[dir] != none ? x + links[dir] : nullptr;
+        });
+        s.gradients[a] = gradient;
+        s.regionCounts[a] = counts[a];
         const double m = s.inverseCounts[a];
-        t.mass = m;
         double* row = s.sumsA + w * a;
         row[0] = m;
-        StoreScaled(row + 1, t.position, m);
-        StoreScaled(row + 4, t.restPosition, m);
-        StoreScaled(row + 7, t.deformationGradient, m);
+        StoreScaled(row + 1, position, m);
+        StoreScaled(row + 4, restPosition, m);
+        StoreScaled(row + 7, gradient, m);
         if (s.full) {
-            StoreScaled(row + 16, OuterProduct(t.restPosition, t.restPosition), m);
-            StoreScaled(row + 25, OuterProduct(t.restPosition, t.position), m);
+            StoreScaled(row + 16, OuterProduct(restPosition, restPosition), m);
+            StoreScaled(row + 25, OuterProduct(restPosition, position), m);
         }
     }
     return changed != 0;
@@ -407,10 +417,9 @@ void SolveAveragedRegions(const Solve& s, const double* rows, const int32_t* cou
 [[gnu::always_inline]] inline void MoveToGoalsOf(const Solve& s, const double* goals, size_t begin, size_t end) {
     double summed[kGoalRow];
     for (size_t a = begin; a < end; ++a) {
-        Terminal& t = s.terminals[a];
         const double* goal = LastPassRow<kGoalRow>(s.links, goals, a, s.passes, summed);
         const double invCount = s.inverseCounts[a];
-        t.position = (LoadMatrix(goal + 3) * invCount) * t.restPosition + LoadVector(goal) * invCount;
+        s.positions[a] = (LoadMatrix(goal + 3) * invCount) * s.restPositions[a] + LoadVector(goal) * invCount;
     }
 }
 PHASE_WITH_AVX2_COPY(void, MoveToGoalRange, (const Solve& s, const double* goals, size_t begin, size_t end),
@@ -423,9 +432,9 @@ void MoveToGoals(const Solve& s, const double* goals) {
 
 // Shape matching in phases; every phase walks the terminals in array order, and region sums
 // are built by summing along the links `neighborhoodWidth` times, never by enumerating a
-// region, so the cost is terminals x width whatever the region volume. The records are
-// touched only where a phase must read or publish a field (positions, gradients, counts,
-// region transforms); everything passed between phases stays in the body's compact arrays.
+// region, so the cost is terminals x width whatever the region volume. Of the terminal
+// records only the links are read (to see whether fracture or a caller changed them); the
+// phases read and write the body's arrays, and publish the region transforms.
 void Body::ShapeMatch() {
     // Build runs the first solve once it has sized the arrays; an unbuilt body has no regions.
     if (!built) return;
@@ -435,6 +444,9 @@ void Body::ShapeMatch() {
     const size_t n = terminals.size();
     if (n == 0) return;
     Solve s{terminals.data(),      regions.data(),
+            positions.data(),      restPositions.data(),
+            axisRestLengths.data(), deformationGradients.data(),
+            regionCounts.data(),
             n,                     neighborhoodWidth,
             fullShapeMatching,     fullShapeMatching ? kFullRow : kMassRow,
             scratch.links.data(),  scratch.countA.data(),

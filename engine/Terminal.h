@@ -33,41 +33,35 @@ struct LatticeIndex {
 
 // One point mass of a body, at one occupied lattice cell. Terminals live in their body's
 // array and never move in memory after the body is built, so pointers to them stay valid.
-// The fields are grouped by the step's sweeps over the array, one 64-byte line each where they
-// fit: prediction reads and writes the first line only, applying displacements the first two,
-// moving to goals the first two, linking the third; the lines after hold what only the
-// gradient, fracture and collisions read.
-struct alignas(64) Terminal {
-    // Line 1: motion and the solve's weight.
-    Vector3 position;
-    Vector3 previousPosition;
-    bool hasPreviousPosition = false;
-    bool surface = false;
-    bool broken = false;
-    int32_t regionCount = 0;                            // walk-weighted number of regions holding it
-                                                        // (its scratch copy lives in the body)
-    double mass = 1.0;                                  // 1 / regionCount after a solve
-    // Line 2: pending change and rest shape.
-    Vector3 displacement;                               // pending change from forces and collisions
-    Vector3 restPosition;                               // relative to the body's origin
-    double radius = 0.0;
+// The record holds what a step does not sweep: links, the lattice cell, flags. The state a
+// step sweeps (positions, previous positions, displacements, the gradient) and the rest shape
+// live in the body's compact arrays at `index`, and are reached through the accessors below,
+// so a step streams only the arrays it needs instead of whole records.
+struct Terminal {
     Body* body = nullptr;
-    // Line 3: links.
     Terminal* neighbor[kDirectionCount] = {};           // +x, -x, +y, -y, +z, -z; null = cut or none
     Region* region = nullptr;                           // this terminal's own region
-    bool hadNeighbor[kDirectionCount] = {};             // links present when the lattice was linked
-    // Lines 4 and 5: rest lengths, the lattice cell and the gradient.
-    Vector3 axisRestLength;                             // per axis, summed rest lengths of the links
+    double radius = 0.0;
     LatticeIndex latticeIndex;
-    Matrix3 deformationGradient;                        // identity until the first solve
+    int32_t index = 0;                                  // in the body's arrays (build order)
+    bool hadNeighbor[kDirectionCount] = {};             // links present when the lattice was linked
+    bool surface = false;
+    bool broken = false;
+
+    // The terminal's entries in its body's arrays (defined in Body.h).
+    Vector3& Position() const;
+    Vector3& PreviousPosition() const;
+    bool& HasPreviousPosition() const;
+    Vector3& Displacement() const;                      // pending change from forces and collisions
+    Matrix3& DeformationGradient() const;               // identity until the first solve
+    const Vector3& RestPosition() const;                // relative to the body's origin
+    const Vector3& AxisRestLength() const;              // per axis, summed rest lengths of the links
+    int32_t& RegionCount() const;                       // walk-weighted number of regions holding it
+    double Mass() const;                                // 1 / RegionCount() after a solve
 
     // Tests this terminal's +x, +y and +z links against its body's fracture settings and
     // cuts those that fail; true if any was cut. Does nothing when fracture is off.
     bool DoBreakage();
 };
-static_assert(sizeof(Terminal) == 5 * 64, "a terminal spans five lines");
-static_assert(offsetof(Terminal, displacement) == 64 && offsetof(Terminal, neighbor) == 128 &&
-                  offsetof(Terminal, axisRestLength) == 192,
-              "each group of fields starts a line of its own");
 
 }  // namespace Physics

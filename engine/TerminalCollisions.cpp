@@ -335,19 +335,19 @@ void MeasureReach(const Body& body, double lo[3], double hi[3], bool& untouchabl
     double radius = 0.0;
     bool finite = true;
     for (const Terminal& t : body.terminals) {
-        finite &= std::isfinite(t.position.x + t.position.y + t.position.z) && std::isfinite(t.radius);
+        finite &= std::isfinite(t.Position().x + t.Position().y + t.Position().z) && std::isfinite(t.radius);
         const Vector3 l = latticePoint(t);
-        sumX += t.position;
+        sumX += t.Position();
         sumL += l;
-        sumXL += OuterProduct(t.position, l);
+        sumXL += OuterProduct(t.Position(), l);
         sumLL += OuterProduct(l, l);
         radius = std::max(radius, t.radius);
-        lo[0] = std::min(lo[0], t.position.x);
-        lo[1] = std::min(lo[1], t.position.y);
-        lo[2] = std::min(lo[2], t.position.z);
-        hi[0] = std::max(hi[0], t.position.x);
-        hi[1] = std::max(hi[1], t.position.y);
-        hi[2] = std::max(hi[2], t.position.z);
+        lo[0] = std::min(lo[0], t.Position().x);
+        lo[1] = std::min(lo[1], t.Position().y);
+        lo[2] = std::min(lo[2], t.Position().z);
+        hi[0] = std::max(hi[0], t.Position().x);
+        hi[1] = std::max(hi[1], t.Position().y);
+        hi[2] = std::max(hi[2], t.Position().z);
     }
     // A terminal at a NaN or infinite position has no place in a box; such a body is left to
     // the pass, whose tests never let such a terminal touch anything.
@@ -373,7 +373,7 @@ void MeasureReach(const Body& body, double lo[3], double hi[3], bool& untouchabl
     deviation = std::sqrt(deviation);
     double farthest = 0.0;  // squared
     for (const Terminal& t : body.terminals) {
-        const Vector3 off = t.position - (rotation * (latticePoint(t) - latticeCentre) + centre);
+        const Vector3 off = t.Position() - (rotation * (latticePoint(t) - latticeCentre) + centre);
         const double d = off.SquaredLength();
         if (!(d <= farthest)) farthest = d;  // a NaN too
     }

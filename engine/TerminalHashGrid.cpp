@@ -67,18 +67,18 @@ void TerminalHashGrid::AddTerminals(Terminal* terminals, int32_t count, int32_t 
     for (int32_t n = 0; n < count; ++n) {
         Terminal* terminal = &terminals[n];
         const int32_t place = first + n;
-        const int32_t c[3] = {CellCoordinate(terminal->position.x), CellCoordinate(terminal->position.y),
-                              CellCoordinate(terminal->position.z)};
+        const Vector3& position = terminal->Position();
+        const int32_t c[3] = {CellCoordinate(position.x), CellCoordinate(position.y), CellCoordinate(position.z)};
         for (int axis = 0; axis < 3; ++axis) {
             lo[axis] = std::min(lo[axis], c[axis]);
             hi[axis] = std::max(hi[axis], c[axis]);
         }
-        // Everything the pass reads of the terminal is read here, in one visit to its record.
+        // Everything the pass reads of the terminal is read here, in one visit.
         const Body* body = terminal->body;
-        staged_[place] = Entry{terminal->position, terminal->radius, place, rank, terminal->latticeIndex,
+        staged_[place] = Entry{position, terminal->radius, place, rank, terminal->latticeIndex,
                                body->selfCollisionSkipDistance,
                                (terminal->surface ? kSurface : 0) | (body->surfaceCollisions ? 0 : kBodySkipsSurfacePairs)};
-        displacement_[place] = terminal->displacement;
+        displacement_[place] = terminal->Displacement();
         added_[place] = AddedTerminal{terminal, 0, rank, {c[0], c[1], c[2]}};
     }
 }
@@ -201,7 +201,7 @@ void TerminalHashGrid::BoundCells(int32_t begin, int32_t end) {
 
 void TerminalHashGrid::WriteBack() {
     ForRanges(static_cast<size_t>(count_), kTerminalGrain, [this](size_t begin, size_t end) {
-        for (size_t n = begin; n < end; ++n) added_[n].terminal->displacement = displacement_[n];
+        for (size_t n = begin; n < end; ++n) added_[n].terminal->Displacement() = displacement_[n];
     });
 }
 

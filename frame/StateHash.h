@@ -14,7 +14,7 @@ uint64_t Fnv1a(const void* bytes, size_t count, uint64_t hash = 0xcbf29ce4842223
 // The state hash both programs print: FNV-1a 64 over the bytes of every terminal's position,
 // body by body in the given order and terminal by terminal in array order, so that equal hashes
 // mean equal doubles down to the sign of a zero. Bodies is a range of pointers to bodies whose
-// `terminals` hold a `position` with double x, y and z.
+// `terminals` give a `Position()` with double x, y and z.
 template <typename Bodies>
 uint64_t HashTerminalPositions(const Bodies& bodies)
 {
@@ -22,7 +22,7 @@ uint64_t HashTerminalPositions(const Bodies& bodies)
     for (const auto* body : bodies)
         for (const auto& t : body->terminals)
         {
-            const double xyz[3] = {t.position.x, t.position.y, t.position.z};
+            const double xyz[3] = {t.Position().x, t.Position().y, t.Position().z};
             hash = Fnv1a(xyz, sizeof xyz, hash);
         }
     return hash;

@@ -119,7 +119,7 @@ void FracturingMeshRenderer::CreateGore()
 
     goreBillboard.resize(terminalCount);
     for (int n = 0; n < terminalCount; ++n)
-        goreBillboard[n] = goreBillboards->createBillboard(PhysToOgreVector(terminals[n]->position), Ogre::ColourValue::White);
+        goreBillboard[n] = goreBillboards->createBillboard(PhysToOgreVector(terminals[n]->Position()), Ogre::ColourValue::White);
 
     goreBillboards->setBounds(Ogre::AxisAlignedBox(-9999, -9999, -9999, 9999, 9999, 9999), 9999);
     UpdateGore();
@@ -134,7 +134,7 @@ void FracturingMeshRenderer::UpdateGore()
         for (const Physics::Terminal* neighbour : terminal->neighbor)
             linked = linked || neighbour != nullptr;
         // Intact skin-carrying terminals hide their gore; interior and torn-loose ones show it.
-        goreBillboard[n]->setPosition(terminal->surface && linked ? OutOfSight : PhysToOgreVector(terminal->position));
+        goreBillboard[n]->setPosition(terminal->surface && linked ? OutOfSight : PhysToOgreVector(terminal->Position()));
     }
 }
 

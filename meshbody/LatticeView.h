@@ -30,6 +30,6 @@ LatticeView MakeLatticeView(const BodyT& body)
     view.spacing = &body.terminalSpacing;
     view.terminals.reserve(body.terminalList.size());
     for (const auto* terminal : body.terminalList)
-        view.terminals.push_back(LatticeTerminalView{&terminal->position, &terminal->region->rotation});
+        view.terminals.push_back(LatticeTerminalView{&terminal->Position(), &terminal->region->rotation});
     return view;
 }

@@ -197,8 +197,8 @@ void MeshBody::Reload(Physics::Vector3 at, Ogre::Quaternion orientation)
                 if (!body->terminalGrid[i][j][k])
                     continue;
                 Physics::Terminal* terminal = body->TerminalAt(i, j, k);
-                terminal->position = placement + OgreToPhysVector(orientation * PhysToOgreVector(terminal->restPosition));
-                terminal->previousPosition = terminal->position;
+                terminal->Position() = placement + OgreToPhysVector(orientation * PhysToOgreVector(terminal->RestPosition()));
+                terminal->PreviousPosition() = terminal->Position();
                 body->LinkTerminal(terminal);
             }
 

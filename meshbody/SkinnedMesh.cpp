@@ -358,8 +358,8 @@ void SkinVertex::Tint()
 
     // Tear weight: 1 on the half-way plane towards a neighbour lost by fracture, 0 at the terminal.
     const Physics::Vector3& spacing = terminal->body->terminalSpacing;
-    const double offset[3] = {localPosition.x - terminal->restPosition.x, localPosition.y - terminal->restPosition.y,
-                              localPosition.z - terminal->restPosition.z};
+    const double offset[3] = {localPosition.x - terminal->RestPosition().x, localPosition.y - terminal->RestPosition().y,
+                              localPosition.z - terminal->RestPosition().z};
     const double halfSpacing[3] = {0.5 * spacing.x, 0.5 * spacing.y, 0.5 * spacing.z};
     double weight = 0.0;
     for (int direction = 0; direction < 6; ++direction)

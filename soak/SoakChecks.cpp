@@ -39,15 +39,15 @@ TerminalCheck CheckTerminals(const std::vector<Physics::Body*>& bodies, const Bo
         for (const Physics::Terminal& t : body->terminals)
         {
             ++check.terminals;
-            if (!Finite(t.position))
+            if (!Finite(t.Position()))
             {
                 ++check.nonFinite;
                 continue;
             }
-            if (!Inside(t.position, room) && check.outside++ == 0)
-                check.firstOutside = t.position;
-            if (t.position.y < check.lowest.y)
-                check.lowest = t.position;
+            if (!Inside(t.Position(), room) && check.outside++ == 0)
+                check.firstOutside = t.Position();
+            if (t.Position().y < check.lowest.y)
+                check.lowest = t.Position();
         }
     return check;
 }

@@ -22,9 +22,9 @@ double LowestY(const Physics::Body* body)
     double lowest = 0.0;
     bool first = true;
     for (const Physics::Terminal& t : body->terminals)
-        if (first || t.position.y < lowest)
+        if (first || t.Position().y < lowest)
         {
-            lowest = t.position.y;
+            lowest = t.Position().y;
             first = false;
         }
     return lowest;

@@ -22,17 +22,17 @@ int CutAlongSegment(Physics::Body& body, const Physics::Vector3& a, const Physic
     for (Physics::Terminal* t : body.terminalList)
     {
         double distance = 0.0;
-        const Physics::Vector3 n = NearestOnSegment(a, b, t->position, &distance);
+        const Physics::Vector3 n = NearestOnSegment(a, b, t->Position(), &distance);
         if (!(distance < radius))
             continue;
-        const Physics::Vector3 c = PushOutCorrection(t->position, n, radius);
-        t->displacement += c * 2.0;
+        const Physics::Vector3 c = PushOutCorrection(t->Position(), n, radius);
+        t->Displacement() += c * 2.0;
         // Test the links as if the terminal had already been pushed out once, so the links
         // that the push is about to stretch are the ones that tear.
-        t->position += c;
+        t->Position() += c;
         if (t->DoBreakage())
             ++cutting;
-        t->position -= c;
+        t->Position() -= c;
     }
 
     body.restLengthMultMin = savedMin;
@@ -113,15 +113,15 @@ int CutAcrossSweep(Physics::Body& body, const Physics::Vector3& a0, const Physic
             {
                 if (!swept[n])
                     continue;
-                const double at = SegmentCrossesTriangle(t->position, u->position, triangles[n][0], triangles[n][1],
+                const double at = SegmentCrossesTriangle(t->Position(), u->Position(), triangles[n][0], triangles[n][1],
                                                          triangles[n][2]);
-                if (!(at >= 0.0 && at <= 1.0) && !CrossesNearRay(t->position, u->position, triangles[n][0], normals[n],
+                if (!(at >= 0.0 && at <= 1.0) && !CrossesNearRay(t->Position(), u->Position(), triangles[n][0], normals[n],
                                                                  a1, b1, lead))
                     continue;
                 Physics::CutLink(t, direction);
-                const double side = (t->position - triangles[n][0]).Dot(normals[n]) < 0.0 ? -1.0 : 1.0;
-                t->displacement += normals[n] * (side * push);
-                u->displacement -= normals[n] * (side * push);
+                const double side = (t->Position() - triangles[n][0]).Dot(normals[n]) < 0.0 ? -1.0 : 1.0;
+                t->Displacement() += normals[n] * (side * push);
+                u->Displacement() -= normals[n] * (side * push);
                 ++cut;
                 break;
             }

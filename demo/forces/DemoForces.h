@@ -32,7 +32,7 @@ struct DemoForces
     // A peg pushes the struck terminal alone, by its push times its region count to 0.33.
     static void SpreadPegPush(Terminal& t, const Physics::Vector3& push)
     {
-        t.displacement += push * std::pow(static_cast<double>(t.regionCount), kRegionCountExponent);
+        t.Displacement() += push * std::pow(static_cast<double>(t.RegionCount()), kRegionCountExponent);
     }
 };
 

@@ -34,15 +34,15 @@ void FloorForce::Apply(Physics::Body* body)
 {
     for (Physics::Terminal* t : body->terminalList)
     {
-        if (!(t->position.y < mFloorHeight))
+        if (!(t->Position().y < mFloorHeight))
             continue;
-        const double penetration = mFloorHeight - t->position.y;
-        t->position.y = mFloorHeight;
+        const double penetration = mFloorHeight - t->Position().y;
+        t->Position().y = mFloorHeight;
         // The previous position sits straight above: the implied velocity loses its horizontal
         // part and points a quarter of the penetration back down, so the terminal settles on
         // the floor instead of bouncing off it. The displacement is left for the world to apply.
-        t->previousPosition.x = t->position.x;
-        t->previousPosition.y = mFloorHeight + 0.25 * penetration;
-        t->previousPosition.z = t->position.z;
+        t->PreviousPosition().x = t->Position().x;
+        t->PreviousPosition().y = mFloorHeight + 0.25 * penetration;
+        t->PreviousPosition().z = t->Position().z;
     }
 }

@@ -89,16 +89,16 @@ void PachinkoSlicers::ApplyContacts(Physics::Body& body) const
 {
     for (Physics::Terminal* t : body.terminalList)
     {
-        t->displacement += ForceGeometry::WallCorrection(mLayout, t->position);
+        t->Displacement() += ForceGeometry::WallCorrection(mLayout, t->Position());
         Physics::Vector3 push;
-        if (!ForceGeometry::ObstaclePush(mLayout, t->position, body.terminalSpacing.x, &push))
+        if (!ForceGeometry::ObstaclePush(mLayout, t->Position(), body.terminalSpacing.x, &push))
             continue;
         const Physics::Vector3 p =
-            push * std::pow(static_cast<double>(t->regionCount), kRegionCountExponent);
-        t->displacement += p;
+            push * std::pow(static_cast<double>(t->RegionCount()), kRegionCountExponent);
+        t->Displacement() += p;
         // The blade slices through the lattice: the struck terminal takes its neighbours along.
         for (Physics::Terminal* n : t->neighbor)
             if (n)
-                n->displacement += p * 0.5;
+                n->Displacement() += p * 0.5;
     }
 }

@@ -42,14 +42,14 @@ void RoomForce::Apply(Physics::Body* body)
     const double halfDepth = 0.5 * mDepth;
     for (Physics::Terminal* t : body->terminalList)
     {
-        const Physics::Vector3 correction(WallCorrection(t->position.x, -halfWidth, halfWidth),
-                                          WallCorrection(t->position.y, 0.0, mHeight),
-                                          WallCorrection(t->position.z, -halfDepth, halfDepth));
+        const Physics::Vector3 correction(WallCorrection(t->Position().x, -halfWidth, halfWidth),
+                                          WallCorrection(t->Position().y, 0.0, mHeight),
+                                          WallCorrection(t->Position().z, -halfDepth, halfDepth));
         if (correction.x == 0.0 && correction.y == 0.0 && correction.z == 0.0)
             continue;
         // All axes at once, with the previous position a quarter of the whole correction
         // further out: motion along the walls stops and the terminal settles against them.
-        t->position += correction;
-        t->previousPosition = t->position + correction * 0.25;
+        t->Position() += correction;
+        t->PreviousPosition() = t->Position() + correction * 0.25;
     }
 }

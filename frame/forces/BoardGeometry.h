@@ -94,8 +94,8 @@ void LiftBody(BodyT& body, double dy)
 {
     for (auto* t : body.terminalList)
     {
-        t->position.y += dy;
-        t->previousPosition = t->position;
+        t->Position().y += dy;
+        t->PreviousPosition() = t->Position();
     }
 }
 
@@ -105,7 +105,7 @@ int CountBelow(const BodyT& body, double y)
 {
     int count = 0;
     for (const auto* t : body.terminalList)
-        if (t->position.y < y)
+        if (t->Position().y < y)
             ++count;
     return count;
 }

@@ -52,7 +52,7 @@ public:
         }
 
         if (mGrabbedTerminal)
-            ShowHeld(mGrabbedTerminal->position);
+            ShowHeld(mGrabbedTerminal->Position());
         else
             ShowReleased();
     }
@@ -64,8 +64,8 @@ public:
             return;
         const Ogre::Vector3 dragPoint = DragPoint();
         // The spring ends where the terminal was before this step's pull.
-        const Ogre::Vector3 before = PhysToOgreVector(mGrabbedTerminal->position);
-        mGrabbedTerminal->displacement += OgreToPhysVector(dragPoint) - mGrabbedTerminal->position;
+        const Ogre::Vector3 before = PhysToOgreVector(mGrabbedTerminal->Position());
+        mGrabbedTerminal->Displacement() += OgreToPhysVector(dragPoint) - mGrabbedTerminal->Position();
         ShowPull(dragPoint, before);
     }
 

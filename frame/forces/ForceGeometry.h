@@ -48,9 +48,9 @@ void PushAwayFromSegment(BodyT& body, const Physics::Vector3& a, const Physics::
     for (auto* t : body.terminalList)
     {
         double distance = 0.0;
-        const Physics::Vector3 n = NearestOnSegment(a, b, t->position, &distance);
+        const Physics::Vector3 n = NearestOnSegment(a, b, t->Position(), &distance);
         if (distance < radius)
-            t->displacement += PushOutCorrection(t->position, n, radius);
+            t->Displacement() += PushOutCorrection(t->Position(), n, radius);
     }
 }
 
@@ -76,7 +76,7 @@ BasicGrab<BodyT> PickTerminal(const std::vector<BodyT*>& bodies, const Physics::
         const double radius = kGrabRadiusFactor * body->terminalSpacing.x;
         for (auto* t : body->terminalList)
         {
-            const Physics::Vector3& p = t->position;
+            const Physics::Vector3& p = t->Position();
             if (!(DistanceToSegment(a, b, p) < radius))
                 continue;
             const double d = (p - camera).Length();

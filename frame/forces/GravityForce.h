@@ -19,7 +19,7 @@ public:
     void Apply(typename Engine::BodyArg body) override
     {
         for (auto* t : BodyOf(body).terminalList)
-            t->displacement += mGravity;
+            t->Displacement() += mGravity;
     }
     // Touches only the body it is given: bodies may take it side by side.
     bool AppliesConcurrently() const override { return true; }

@@ -27,9 +27,9 @@ public:
 
         for (auto* t : body.terminalList)
         {
-            t->displacement += ForceGeometry::WallCorrection(mLayout, t->position);
+            t->Displacement() += ForceGeometry::WallCorrection(mLayout, t->Position());
             Physics::Vector3 push;
-            if (ForceGeometry::ObstaclePush(mLayout, t->position, body.terminalSpacing.x, &push))
+            if (ForceGeometry::ObstaclePush(mLayout, t->Position(), body.terminalSpacing.x, &push))
                 Engine::SpreadPegPush(*t, push);
         }
     }

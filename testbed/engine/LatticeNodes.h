@@ -57,6 +57,17 @@ struct Terminal : LatticeNode {
     Vector3 displacement;          // pending change from forces; zero between steps
     Matrix3 deformationGradient;   // identity until the first step
     Region* region = nullptr;      // the region centred on this terminal
+
+    // The same accessors as the main engine's terminal, so that code written once for both
+    // engines' bodies (the forces, the views) reaches either the same way.
+    Vector3& Position() { return position; }
+    const Vector3& Position() const { return position; }
+    Vector3& PreviousPosition() { return previousPosition; }
+    bool& HasPreviousPosition() { return hasPreviousPosition; }
+    Vector3& Displacement() { return displacement; }
+    const Vector3& Displacement() const { return displacement; }
+    const Vector3& RestPosition() const { return restPosition; }
+    const Matrix3& DeformationGradient() const { return deformationGradient; }
 };
 
 // Bars (terminals along y) and plates (bars along z): sums going up, goals coming down.

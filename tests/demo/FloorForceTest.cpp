@@ -40,16 +40,16 @@ TEST(FloorForce, PutsTerminalsBelowTheFloorOnItAndKeepsOthers)
         SCOPED_TRACE(c.what);
         auto body = MakeLooseBody({c.before});
         Physics::Terminal& t = body->terminals[0];
-        t.previousPosition = c.previousBefore;
-        t.displacement = Vector3(0, -1, 0);
+        t.PreviousPosition() = c.previousBefore;
+        t.Displacement() = Vector3(0, -1, 0);
         FloorForce floor(c.floor);
 
         floor.Apply(body.get());
 
-        EXPECT_EQ(t.position, c.after);
-        EXPECT_EQ(t.previousPosition, c.previousAfter);
+        EXPECT_EQ(t.Position(), c.after);
+        EXPECT_EQ(t.PreviousPosition(), c.previousAfter);
         // Displacements queued in the same step still belong to the world to apply.
-        EXPECT_EQ(t.displacement, Vector3(0, -1, 0));
+        EXPECT_EQ(t.Displacement(), Vector3(0, -1, 0));
     }
 }
 
@@ -59,7 +59,7 @@ TEST(FloorForce, SettlesARestingTerminalInsteadOfBouncing)
     // implied velocity points into the floor, and the floor catches it again.
     auto body = MakeLooseBody({Vector3(0, 20, 0)});
     Physics::Terminal& t = body->terminals[0];
-    t.previousPosition = Vector3(0, 26, 0);
+    t.PreviousPosition() = Vector3(0, 26, 0);
     FloorForce floor(0.0);
     double highest = 0.0;
     for (int step = 0; step < 40; ++step)
@@ -68,10 +68,10 @@ TEST(FloorForce, SettlesARestingTerminalInsteadOfBouncing)
         floor.Apply(body.get());
         body->ApplyDisplacements();
         if (step > 5)
-            highest = std::max(highest, t.position.y);
+            highest = std::max(highest, t.Position().y);
     }
     EXPECT_EQ(highest, 0.0);
-    EXPECT_EQ(t.position.y, 0.0);
+    EXPECT_EQ(t.Position().y, 0.0);
 }
 
 TEST(FloorForce, InitializeShowsTheGroundAtTheFloorHeight)

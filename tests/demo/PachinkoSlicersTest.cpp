@@ -23,9 +23,9 @@ TEST(PachinkoSlicers, BoardUsesWiderSpacingAndWiderSideWalls)
     auto body = force_test::MakeLooseTerminals(
         {Vector3(l.sideWall, 2000, 0), Vector3(l.sideWall + 4, 2000, 31)}, 10.0);
     slicers.ApplyContacts(*body);
-    EXPECT_EQ(body->terminals[0].displacement, Vector3(0, 0, 0));
-    EXPECT_NEAR(body->terminals[1].displacement.x, -4.0, 1e-12);
-    EXPECT_NEAR(body->terminals[1].displacement.z, -1.0, 1e-12);
+    EXPECT_EQ(body->terminals[0].Displacement(), Vector3(0, 0, 0));
+    EXPECT_NEAR(body->terminals[1].Displacement().x, -4.0, 1e-12);
+    EXPECT_NEAR(body->terminals[1].Displacement().z, -1.0, 1e-12);
 }
 
 TEST(PachinkoSlicers, RespawnsOnlyWhenMoreThanNinetyFivePercentHaveFallenOut)
@@ -84,25 +84,25 @@ TEST(PachinkoSlicers, StruckTerminalTakesItsNeighboursAlong)
     // A row of three, spacing 10 (contact distance 12): only the middle one overlaps the blade.
     auto body = force_test::MakeBlock(3, 1, 1, 10.0, blade + Vector3(-10, 11, 0));
     for (Physics::Terminal& t : body->terminals)
-        t.regionCount = 8;
+        t.RegionCount() = 8;
 
     slicers.ApplyContacts(*body);
 
     // An overlap of 1 weighed by eight regions: 8^0.15 = 2^0.45 = 1.366040.
     const double p = 1.36604025675;
-    EXPECT_NEAR(body->terminals[1].displacement.y, p, 1e-9);
-    EXPECT_NEAR(body->terminals[1].displacement.x, 0.0, 1e-9);
-    EXPECT_NEAR(body->terminals[0].displacement.y, p / 2, 1e-9);
-    EXPECT_NEAR(body->terminals[2].displacement.y, p / 2, 1e-9);
+    EXPECT_NEAR(body->terminals[1].Displacement().y, p, 1e-9);
+    EXPECT_NEAR(body->terminals[1].Displacement().x, 0.0, 1e-9);
+    EXPECT_NEAR(body->terminals[0].Displacement().y, p / 2, 1e-9);
+    EXPECT_NEAR(body->terminals[2].Displacement().y, p / 2, 1e-9);
 
     // A cut link carries nothing along.
     for (Physics::Terminal& t : body->terminals)
-        t.displacement = Vector3();
+        t.Displacement() = Vector3();
     body->terminals[1].neighbor[Physics::kPlusX] = nullptr;
     body->terminals[2].neighbor[Physics::kMinusX] = nullptr;
     slicers.ApplyContacts(*body);
-    EXPECT_NEAR(body->terminals[0].displacement.y, p / 2, 1e-9);
-    EXPECT_EQ(body->terminals[2].displacement, Vector3(0, 0, 0));
+    EXPECT_NEAR(body->terminals[0].Displacement().y, p / 2, 1e-9);
+    EXPECT_EQ(body->terminals[2].Displacement(), Vector3(0, 0, 0));
 }
 
 TEST(PachinkoSlicers, NearestPositionOffTheBoardHoldsNoBlade)
@@ -121,6 +121,6 @@ TEST(PachinkoSlicers, NearestPositionOffTheBoardHoldsNoBlade)
     auto body = force_test::MakeLooseTerminals({Vector3(ghostX - 5, y, 0)}, 10.0, 8);
     slicers.ApplyContacts(*body);
     // Only the side wall acts on it.
-    EXPECT_EQ(body->terminals[0].displacement.y, 0.0);
-    EXPECT_NEAR(body->terminals[0].displacement.x, l.sideWall - (ghostX - 5), 1e-9);
+    EXPECT_EQ(body->terminals[0].Displacement().y, 0.0);
+    EXPECT_NEAR(body->terminals[0].Displacement().x, l.sideWall - (ghostX - 5), 1e-9);
 }

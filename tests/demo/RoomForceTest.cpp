@@ -40,15 +40,15 @@ TEST(RoomForce, CorrectsEveryAxisOutsideTheBoxAtOnce)
         auto body = MakeLooseBody({c.before});
         Physics::Terminal& t = body->terminals[0];
         const Vector3 previous(1234, 5678, 91011);
-        t.previousPosition = previous;
+        t.PreviousPosition() = previous;
 
         room.Apply(body.get());
 
-        EXPECT_EQ(t.position, c.before + c.correction);
+        EXPECT_EQ(t.Position(), c.before + c.correction);
         if (c.correction == Vector3(0, 0, 0))
-            EXPECT_EQ(t.previousPosition, previous);
+            EXPECT_EQ(t.PreviousPosition(), previous);
         else
-            EXPECT_EQ(t.previousPosition, c.before + c.correction + c.correction * 0.25);
+            EXPECT_EQ(t.PreviousPosition(), c.before + c.correction + c.correction * 0.25);
     }
 }
 

@@ -13,16 +13,19 @@ namespace scene_test
 {
 std::unique_ptr<Physics::Body> MakeLooseBody(const std::vector<Physics::Vector3>& positions)
 {
+    // A row of cells, built, then every terminal moved to its place and given no velocity.
     auto body = std::make_unique<Physics::Body>();
-    body->terminals.resize(positions.size());
+    const int count = static_cast<int>(positions.size());
+    body->SetDimensions(count, 1, 1);
+    for (int i = 0; i < count; ++i)
+        body->terminalGrid[i][0][0] = true;
+    body->Build();
     for (size_t n = 0; n < positions.size(); ++n)
     {
         Physics::Terminal& t = body->terminals[n];
-        t.body = body.get();
-        t.position = positions[n];
-        t.previousPosition = positions[n];
-        t.hasPreviousPosition = true;
-        body->terminalList.push_back(&t);
+        t.Position() = positions[n];
+        t.PreviousPosition() = positions[n];
+        t.HasPreviousPosition() = true;
     }
     return body;
 }

@@ -15,7 +15,8 @@
 
 namespace scene_test
 {
-// A body that only has terminals and a terminal list: enough for forces that walk the list.
+// A built row of terminals, each moved to the given position and at rest: enough for forces
+// that walk the list.
 std::unique_ptr<Physics::Body> MakeLooseBody(const std::vector<Physics::Vector3>& positions);
 
 // The process-wide renderer root without a render window; created on first use.

@@ -52,20 +52,20 @@ TEST_F(WeaponFixture, CutsTheLinksThePushWouldTearAndRestoresTheBodysLimits)
     EXPECT_EQ(cut, 4);   // two links, each seen from both ends
 
     // The struck terminals are displaced by twice their correction; positions stay put.
-    EXPECT_EQ(At(2, 2)->displacement, Vector3(-10, 0, 0));
-    EXPECT_EQ(At(3, 2)->displacement, Vector3(10, 0, 0));
-    EXPECT_EQ(At(2, 2)->position, Vector3(20, 20, 0));
-    EXPECT_EQ(At(3, 2)->position, Vector3(30, 20, 0));
-    EXPECT_EQ(At(1, 2)->displacement, Vector3(0, 0, 0));
+    EXPECT_EQ(At(2, 2)->Displacement(), Vector3(-10, 0, 0));
+    EXPECT_EQ(At(3, 2)->Displacement(), Vector3(10, 0, 0));
+    EXPECT_EQ(At(2, 2)->Position(), Vector3(20, 20, 0));
+    EXPECT_EQ(At(3, 2)->Position(), Vector3(30, 20, 0));
+    EXPECT_EQ(At(1, 2)->Displacement(), Vector3(0, 0, 0));
 }
 
 TEST_F(WeaponFixture, BodysOwnLimitsWouldHaveKeptThoseLinks)
 {
     // The same offsets under the body's own limits tear nothing: the cut is the weapon's doing.
-    At(2, 2)->position.x -= 5;
+    At(2, 2)->Position().x -= 5;
     EXPECT_FALSE(At(2, 2)->DoBreakage());
-    At(2, 2)->position.x += 5;
-    At(3, 2)->position.x += 5;
+    At(2, 2)->Position().x += 5;
+    At(3, 2)->Position().x += 5;
     EXPECT_FALSE(At(3, 2)->DoBreakage());
 }
 
@@ -75,7 +75,7 @@ TEST_F(WeaponFixture, ARayMissingTheBodyCutsNothing)
     for (const Physics::Terminal& t : body->terminals)
     {
         EXPECT_FALSE(t.broken);
-        EXPECT_EQ(t.displacement, Vector3(0, 0, 0));
+        EXPECT_EQ(t.Displacement(), Vector3(0, 0, 0));
     }
     EXPECT_EQ(body->restLengthMultMax, own.restLengthMultMax);
 }
@@ -86,8 +86,8 @@ TEST(WeaponRay, PushOnlyRadiusIsNineteenTenthsOfASpacing)
     auto body = force_test::MakeLooseTerminals({Vector3(0, 18, 0), Vector3(0, 19, 0)}, 10.0);
     ForceGeometry::PushAwayFromSegment(*body, Vector3(-100, 0, 0), Vector3(4900, 0, 0),
                                        ForceGeometry::kWeaponPushRadiusFactor * 10.0);
-    EXPECT_NEAR(body->terminals[0].displacement.y, 1.0, 1e-12);
-    EXPECT_EQ(body->terminals[1].displacement, Vector3(0, 0, 0));
+    EXPECT_NEAR(body->terminals[0].Displacement().y, 1.0, 1e-12);
+    EXPECT_EQ(body->terminals[1].Displacement(), Vector3(0, 0, 0));
 }
 
 TEST_F(WeaponFixture, SweepCutsEveryLinkItCrossesAndPartsTheBody)
@@ -113,8 +113,8 @@ TEST_F(WeaponFixture, SweepCutsEveryLinkItCrossesAndPartsTheBody)
             const bool crossed = c.cut > 0 && j * 10.0 > c.toY - 20.0;
             EXPECT_EQ(At(2, j)->neighbor[Physics::kPlusX] == nullptr, crossed) << c.name << " row " << j;
             EXPECT_NE(At(2, j)->neighbor[Physics::kMinusX], nullptr) << c.name;
-            EXPECT_EQ(At(3, j)->displacement, crossed ? Vector3(2, 0, 0) : Vector3()) << c.name << " row " << j;
-            EXPECT_EQ(At(2, j)->displacement, crossed ? Vector3(-2, 0, 0) : Vector3()) << c.name << " row " << j;
+            EXPECT_EQ(At(3, j)->Displacement(), crossed ? Vector3(2, 0, 0) : Vector3()) << c.name << " row " << j;
+            EXPECT_EQ(At(2, j)->Displacement(), crossed ? Vector3(-2, 0, 0) : Vector3()) << c.name << " row " << j;
         }
         EXPECT_EQ(body->restLengthMultMax, own.restLengthMultMax);
     }
@@ -133,7 +133,7 @@ TEST(WeaponRay, DoesNothingWhileTheLeftButtonIsUp)
 
     for (const Physics::Terminal& t : body->terminals)
     {
-        EXPECT_EQ(t.displacement, Vector3(0, 0, 0));
+        EXPECT_EQ(t.Displacement(), Vector3(0, 0, 0));
         EXPECT_FALSE(t.broken);
     }
 }

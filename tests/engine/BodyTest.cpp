@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "Body.h"
 #include "EngineTestSupport.h"
 #include "PhysicsException.h"
@@ -17,9 +20,9 @@ TEST(BodyBuild, SingleCellIsAnUnlinkedSurfaceTerminalAtTheOrigin) {
     for (const Terminal* n : t.neighbor) EXPECT_EQ(n, nullptr);
     for (bool had : t.hadNeighbor) EXPECT_FALSE(had);
     EXPECT_TRUE(t.surface);
-    EXPECT_EQ(t.axisRestLength, Vector3());
-    EXPECT_EQ(t.position, Vector3(5, -3, 2));
-    EXPECT_EQ(t.mass, 1.0);  // alone in its region
+    EXPECT_EQ(t.AxisRestLength(), Vector3());
+    EXPECT_EQ(t.Position(), Vector3(5, -3, 2));
+    EXPECT_EQ(t.Mass(), 1.0);  // alone in its region
     EXPECT_EQ(t.region, &body->regions[0]);
     EXPECT_EQ(body->regions[0].owner, &t);
     EXPECT_EQ(body->regions[0].body, body.get());
@@ -47,9 +50,9 @@ TEST(BodyBuild, LatticeOrderLinksAndRestLengths) {
     const Terminal* centre = body->TerminalAt(1, 1, 1);
     ASSERT_NE(centre, nullptr);
     EXPECT_FALSE(centre->surface);
-    EXPECT_EQ(centre->axisRestLength, Vector3(20, 40, 60));
-    EXPECT_EQ(centre->restPosition, Vector3(10, 20, 30));
-    EXPECT_EQ(centre->position, Vector3(110, 20, 30));
+    EXPECT_EQ(centre->AxisRestLength(), Vector3(20, 40, 60));
+    EXPECT_EQ(centre->RestPosition(), Vector3(10, 20, 30));
+    EXPECT_EQ(centre->Position(), Vector3(110, 20, 30));
     const int dirs[6][3] = {{2, 1, 1}, {0, 1, 1}, {1, 2, 1}, {1, 0, 1}, {1, 1, 2}, {1, 1, 0}};
     for (int d = 0; d < 6; ++d) {
         EXPECT_EQ(centre->neighbor[d], body->TerminalAt(dirs[d][0], dirs[d][1], dirs[d][2])) << d;
@@ -65,7 +68,7 @@ TEST(BodyBuild, LatticeOrderLinksAndRestLengths) {
     EXPECT_EQ(corner->neighbor[Physics::kMinusY], nullptr);
     EXPECT_EQ(corner->neighbor[Physics::kPlusY], body->TerminalAt(2, 1, 2));
     EXPECT_EQ(corner->neighbor[Physics::kPlusZ], nullptr);
-    EXPECT_EQ(corner->axisRestLength, Vector3(10, 20, 30));
+    EXPECT_EQ(corner->AxisRestLength(), Vector3(10, 20, 30));
 
     EXPECT_EQ(body->TerminalAt(3, 0, 0), nullptr);   // outside
     EXPECT_EQ(body->TerminalAt(-1, 0, 0), nullptr);
@@ -79,8 +82,8 @@ TEST(BodyBuild, HolesAreNotLinked) {
     EXPECT_EQ(body->TerminalAt(1, 0, 0), nullptr);
     for (const Terminal& t : body->terminals) {
         for (const Terminal* n : t.neighbor) EXPECT_EQ(n, nullptr);
-        EXPECT_EQ(t.axisRestLength.x, 0.0);
-        EXPECT_EQ(t.regionCount, 1);
+        EXPECT_EQ(t.AxisRestLength().x, 0.0);
+        EXPECT_EQ(t.RegionCount(), 1);
     }
 }
 
@@ -173,29 +176,46 @@ TEST(BodyBuild, RelinkRestoresCutLinks) {
     a->neighbor[Physics::kPlusX] = nullptr;
     b->neighbor[Physics::kMinusX] = nullptr;
     a->broken = b->broken = true;
-    b->axisRestLength.x = 10;
+    body->axisRestLengths[b->index].x = 10;
     for (Terminal& t : body->terminals) body->LinkTerminal(&t);
     EXPECT_EQ(a->neighbor[Physics::kPlusX], b);
     EXPECT_EQ(b->neighbor[Physics::kMinusX], a);
     EXPECT_FALSE(a->broken);
     EXPECT_FALSE(b->broken);
-    EXPECT_EQ(b->axisRestLength.x, 20.0);
+    EXPECT_EQ(b->AxisRestLength().x, 20.0);
     EXPECT_TRUE(b->surface);  // left as Build set it
 }
 
 TEST(BodyStep, PredictAndApplyDisplacements) {
     auto body = MakeBody(2, 1, 1, 1);
     Terminal& t = body->terminals[1];
-    const Vector3 start = t.position;
+    const Vector3 start = t.Position();
     body->Predict();  // no previous position yet: stays
-    EXPECT_EQ(t.position, start);
-    EXPECT_EQ(t.previousPosition, start);
-    EXPECT_TRUE(t.hasPreviousPosition);
-    t.displacement = Vector3(1, 2, 3);
+    EXPECT_EQ(t.Position(), start);
+    EXPECT_EQ(t.PreviousPosition(), start);
+    EXPECT_TRUE(t.HasPreviousPosition());
+    t.Displacement() = Vector3(1, 2, 3);
     body->ApplyDisplacements();
-    EXPECT_EQ(t.position, start + Vector3(1, 2, 3));
-    EXPECT_EQ(t.displacement, Vector3());
+    EXPECT_EQ(t.Position(), start + Vector3(1, 2, 3));
+    EXPECT_EQ(t.Displacement(), Vector3());
     body->Predict();  // keeps the implied velocity
-    EXPECT_EQ(t.position, start + Vector3(2, 4, 6));
-    EXPECT_EQ(t.previousPosition, start + Vector3(1, 2, 3));
+    EXPECT_EQ(t.Position(), start + Vector3(2, 4, 6));
+    EXPECT_EQ(t.PreviousPosition(), start + Vector3(1, 2, 3));
+}
+
+TEST(BodyStep, StepsLeaveTheTerminalRecordsAsTheyWere) {
+    // What a step sweeps lives apart from the records, so a step that cuts no link (no
+    // fracture here) writes nothing of them: a record's bytes before and after many steps of
+    // pushing, colliding and shape matching are the same.
+    auto body = MakeBody(5, 4, 3, 2, Vector3(10, 10, 10), Vector3(), nullptr, false,
+                         [](Body& b) { b.collisionsEnabled = true; });
+    Physics::World world;
+    world.AddBody(body.get());
+    EngineTest::ConstantPush push(Vector3(0.5, -1.0, 0.25));
+    world.AddEnvironmentForce(&push);
+    const size_t bytes = body->terminals.size() * sizeof(Terminal);
+    std::vector<unsigned char> before(bytes);
+    std::memcpy(before.data(), body->terminals.data(), bytes);
+    for (int step = 0; step < 20; ++step) world.Update();
+    EXPECT_EQ(std::memcmp(before.data(), body->terminals.data(), bytes), 0);
 }

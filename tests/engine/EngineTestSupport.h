@@ -36,7 +36,7 @@ class ConstantPush : public Physics::EnvironmentForce {
 public:
     explicit ConstantPush(Physics::Vector3 push) : push_(push) {}
     void Apply(Physics::Body* body) override {
-        for (Physics::Terminal* t : body->terminalList) t->displacement += push_;
+        for (Physics::Terminal* t : body->terminalList) t->Displacement() += push_;
     }
 
 private:
@@ -49,7 +49,7 @@ public:
     explicit FloorPlane(double level) : level_(level) {}
     void Apply(Physics::Body* body) override {
         for (Physics::Terminal* t : body->terminalList)
-            if (t->position.y < level_) t->displacement.y += level_ - t->position.y;
+            if (t->Position().y < level_) t->Displacement().y += level_ - t->Position().y;
     }
 
 private:

@@ -34,7 +34,7 @@ TEST(Fracture, LengthLimitsAreStrict) {
         auto body = FracturingBody(2, 1, 1, 0.5, 1.5, 6.5);
         Terminal* a = body->TerminalAt(0, 0, 0);
         Terminal* b = body->TerminalAt(1, 0, 0);
-        b->position = a->position + Vector3(c.length, 0, 0);
+        b->Position() = a->Position() + Vector3(c.length, 0, 0);
         EXPECT_EQ(Physics::ShouldBreak(a, b), c.breaks) << c.length;
         EXPECT_EQ(a->DoBreakage(), c.breaks) << c.length;
         EXPECT_EQ(a->neighbor[Physics::kPlusX] == nullptr, c.breaks);
@@ -45,7 +45,7 @@ TEST(Fracture, NothingBreaksWithAllSettingsZero) {
     auto body = FracturingBody(2, 2, 1, 0, 0, 0);
     EXPECT_FALSE(body->fracturing);
     body->fracturing = true;  // left on by hand: the zero settings still switch it off
-    for (Terminal& t : body->terminals) t.position = t.position * 5.0;
+    for (Terminal& t : body->terminals) t.Position() = t.Position() * 5.0;
     body->Fracture();
     for (Terminal& t : body->terminals) {
         EXPECT_FALSE(t.DoBreakage());
@@ -58,15 +58,15 @@ TEST(Fracture, CutUpdatesBothEndsButNotHadNeighbor) {
     auto body = FracturingBody(4, 3, 3, 0.5, 1.5, 6.5);
     Terminal* t = body->TerminalAt(1, 1, 1);
     Terminal* u = body->TerminalAt(2, 1, 1);
-    u->position.x += 20;
+    u->Position().x += 20;
     EXPECT_TRUE(t->DoBreakage());
     EXPECT_EQ(t->neighbor[Physics::kPlusX], nullptr);
     EXPECT_EQ(u->neighbor[Physics::kMinusX], nullptr);
     EXPECT_TRUE(t->broken);
     EXPECT_TRUE(u->broken);
-    EXPECT_EQ(t->axisRestLength.x, 10.0);
-    EXPECT_EQ(u->axisRestLength.x, 10.0);
-    EXPECT_EQ(t->axisRestLength.y, 20.0);  // other axes untouched
+    EXPECT_EQ(t->AxisRestLength().x, 10.0);
+    EXPECT_EQ(u->AxisRestLength().x, 10.0);
+    EXPECT_EQ(t->AxisRestLength().y, 20.0);  // other axes untouched
     EXPECT_TRUE(t->hadNeighbor[Physics::kPlusX]);
     EXPECT_TRUE(u->hadNeighbor[Physics::kMinusX]);
     EXPECT_NE(t->neighbor[Physics::kPlusY], nullptr);
@@ -77,10 +77,10 @@ TEST(Fracture, CutUpdatesBothEndsButNotHadNeighbor) {
 TEST(Fracture, OnePassCanCutAllSixLinksOfATerminal) {
     auto body = FracturingBody(3, 3, 3, 0.5, 1.5, 6.5);
     Terminal* centre = body->TerminalAt(1, 1, 1);
-    centre->position += Vector3(100, 100, 100);
+    centre->Position() += Vector3(100, 100, 100);
     body->Fracture();
     for (int dir = 0; dir < 6; ++dir) EXPECT_EQ(centre->neighbor[dir], nullptr) << dir;
-    EXPECT_EQ(centre->axisRestLength, Vector3());
+    EXPECT_EQ(centre->AxisRestLength(), Vector3());
     // Links between the other terminals survive.
     EXPECT_EQ(body->TerminalAt(0, 0, 0)->neighbor[Physics::kPlusX], body->TerminalAt(1, 0, 0));
 }
@@ -102,20 +102,20 @@ TEST(Fracture, AngleDifferenceOverSharedAxes) {
         {"all reversed", Matrix3::ScaledIdentity(-1), Matrix3(), 6.0},
     };
     for (const Case& c : cases) {
-        a->deformationGradient = c.fa;
-        b->deformationGradient = c.fb;
+        a->DeformationGradient() = c.fa;
+        b->DeformationGradient() = c.fb;
         EXPECT_NEAR(Physics::AngleDifference(a, b), c.expected, 1e-12) << c.name;
         EXPECT_NEAR(Physics::AngleDifference(b, a), c.expected, 1e-12) << c.name;
     }
     // Only axes on which both have links count: without z links on one side, the z mismatch
     // is ignored and the mean is over two axes.
-    a->deformationGradient = Matrix3::ScaledIdentity(-1);
-    b->deformationGradient = Matrix3();
-    b->axisRestLength.z = 0;
+    a->DeformationGradient() = Matrix3::ScaledIdentity(-1);
+    b->DeformationGradient() = Matrix3();
+    body->axisRestLengths[b->index].z = 0;
     EXPECT_NEAR(Physics::AngleDifference(a, b), 6.0, 1e-12);
-    a->deformationGradient.SetColumn(0, Vector3(1, 0, 0));
+    a->DeformationGradient().SetColumn(0, Vector3(1, 0, 0));
     EXPECT_NEAR(Physics::AngleDifference(a, b), 3.0 * 2.0 / 2.0, 1e-12);
-    b->axisRestLength = Vector3();
+    body->axisRestLengths[b->index] = Vector3();
     EXPECT_EQ(Physics::AngleDifference(a, b), 0.0);
 }
 
@@ -123,7 +123,7 @@ TEST(Fracture, BendingBreaksByAngle) {
     auto body = FracturingBody(2, 1, 1, 0.5, 1.5, 0.1);
     Terminal* a = body->TerminalAt(0, 0, 0);
     Terminal* b = body->TerminalAt(1, 0, 0);
-    b->deformationGradient.SetColumn(0, Vector3(0.8, 0.6, 0));  // chord about 0.63, times 3
+    b->DeformationGradient().SetColumn(0, Vector3(0.8, 0.6, 0));  // chord about 0.63, times 3
     EXPECT_TRUE(Physics::ShouldBreak(a, b));
     body->angleDifMax = 2.0;
     EXPECT_FALSE(Physics::ShouldBreak(a, b));
@@ -173,8 +173,8 @@ namespace {
 class PullEnds : public Physics::EnvironmentForce {
 public:
     void Apply(Body* body) override {
-        body->terminalList.front()->displacement.x -= 8;
-        body->terminalList.back()->displacement.x += 8;
+        body->terminalList.front()->Displacement().x -= 8;
+        body->terminalList.back()->Displacement().x += 8;
     }
 };
 
@@ -198,10 +198,10 @@ TEST(Fracture, PulledBodyTearsAndItsPiecesSeparate) {
     for (const Terminal& t : body->terminals) brokenCount += t.broken;
     EXPECT_GE(brokenCount, 2);
     // Once torn, the pieces are no longer pulled back together.
-    double span = last->position.x - first->position.x;
+    double span = last->Position().x - first->Position().x;
     for (int i = 0; i < 5; ++i) {
         world.Update();
-        const double now = last->position.x - first->position.x;
+        const double now = last->Position().x - first->Position().x;
         EXPECT_GT(now, span + 10.0);
         span = now;
     }
@@ -227,7 +227,7 @@ int ExpectPassCutsAsTerminalByTerminal(double min, double max, double angle, int
                 << name << ", terminal " << n << ", direction " << dir;
             cuts += dir % 2 == 0 && pass->terminals[n].hadNeighbor[dir] && !pass->terminals[n].neighbor[dir];
         }
-        EXPECT_EQ(pass->terminals[n].axisRestLength, single->terminals[n].axisRestLength) << name;
+        EXPECT_EQ(pass->terminals[n].AxisRestLength(), single->terminals[n].AxisRestLength()) << name;
     }
     return cuts;
 }
@@ -258,9 +258,9 @@ TEST(Fracture, BodyPassCutsWhatTerminalByTerminalTestsCut) {
             std::mt19937 rng(3);
             std::uniform_real_distribution<double> noise(-c.noise, c.noise);
             for (Terminal& t : body.terminals)
-                t.position = t.position * c.scale + Vector3(noise(rng), noise(rng), noise(rng));
+                t.Position() = t.Position() * c.scale + Vector3(noise(rng), noise(rng), noise(rng));
             body.ShapeMatch();  // fresh gradients
-            for (Terminal& t : body.terminals) t.position += Vector3(noise(rng), noise(rng), noise(rng));
+            for (Terminal& t : body.terminals) t.Position() += Vector3(noise(rng), noise(rng), noise(rng));
         };
         const int cuts = ExpectPassCutsAsTerminalByTerminal(c.min, c.max, c.angle, 5, 4, 4, deform, c.name);
         EXPECT_EQ(cuts, c.cut == kNone ? 0 : c.cut == kAll ? links : cuts) << c.name;
@@ -287,8 +287,8 @@ TEST(Fracture, LinksAtTheirLimitsAreTestedExactly) {
                           {std::nextafter(10 * min, 20.0), false}};
     for (const Case& c : cases) {
         auto deform = [&](Body& body) {
-            body.terminals[0].position = Vector3(0, 0, 0);
-            body.terminals[1].position = Vector3(c.length, 0, 0);
+            body.terminals[0].Position() = Vector3(0, 0, 0);
+            body.terminals[1].Position() = Vector3(c.length, 0, 0);
         };
         const int cuts = ExpectPassCutsAsTerminalByTerminal(min, max, 6.5, 2, 1, 1, deform, "limits");
         EXPECT_EQ(cuts, c.breaks ? 1 : 0) << "length " << c.length;
@@ -305,8 +305,8 @@ TEST(Fracture, CutLinkFromEitherEndCutsTheSameLink) {
         EXPECT_EQ(t->neighbor[Physics::kPlusX], nullptr);
         EXPECT_EQ(u->neighbor[Physics::kMinusX], nullptr);
         EXPECT_TRUE(t->broken && u->broken);
-        EXPECT_EQ(t->axisRestLength.x, 10.0);  // each keeps its outer link
-        EXPECT_EQ(u->axisRestLength.x, 10.0);
+        EXPECT_EQ(t->AxisRestLength().x, 10.0);  // each keeps its outer link
+        EXPECT_EQ(u->AxisRestLength().x, 10.0);
         EXPECT_FALSE(Physics::CutLink(from, direction)) << "already cut";
     }
 }

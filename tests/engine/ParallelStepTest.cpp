@@ -34,7 +34,7 @@ public:
     void Update() override { met_ = 0; }
     void Apply(Body* body) override {
         ++met_;
-        body->terminals.front().displacement += Vector3(0.01 * met_, 0.0, 0.0);
+        body->terminals.front().Displacement() += Vector3(0.01 * met_, 0.0, 0.0);
     }
 
 private:
@@ -89,7 +89,7 @@ struct Crowd {
         std::vector<double> s;
         for (const auto& body : bodies)
             for (const Physics::Terminal& t : body->terminals) {
-                for (const Vector3& v : {t.position, t.previousPosition}) {
+                for (const Vector3& v : {t.Position(), t.PreviousPosition()}) {
                     s.push_back(v.x);
                     s.push_back(v.y);
                     s.push_back(v.z);

@@ -33,9 +33,9 @@ ReferenceResult EnumeratedSolve(const Body& body) {
             if (t.neighbor[dir]) linked[a].push_back(static_cast<size_t>(t.neighbor[dir] - base));
         for (int axis = 0; axis < 3; ++axis) {
             Vector3 column;
-            if (t.neighbor[2 * axis]) column = column + (t.neighbor[2 * axis]->position - t.position);
-            if (t.neighbor[2 * axis + 1]) column = column + (t.position - t.neighbor[2 * axis + 1]->position);
-            if (t.axisRestLength[axis] != 0) column = column * (1.0 / t.axisRestLength[axis]);
+            if (t.neighbor[2 * axis]) column = column + (t.neighbor[2 * axis]->Position() - t.Position());
+            if (t.neighbor[2 * axis + 1]) column = column + (t.Position() - t.neighbor[2 * axis + 1]->Position());
+            if (t.AxisRestLength()[axis] != 0) column = column * (1.0 / t.AxisRestLength()[axis]);
             gradient[a].SetColumn(axis, column);
         }
     }
@@ -67,8 +67,8 @@ ReferenceResult EnumeratedSolve(const Body& body) {
             if (weight[c][u] == 0) continue;
             const double m = weight[c][u] / count[u];
             mass += m;
-            mx = mx + base[u].position * m;
-            mq = mq + base[u].restPosition * m;
+            mx = mx + base[u].Position() * m;
+            mq = mq + base[u].RestPosition() * m;
             mf = mf + gradient[u] * m;
         }
         centre[c] = mx * (1.0 / mass);
@@ -85,7 +85,7 @@ ReferenceResult EnumeratedSolve(const Body& body) {
             for (size_t u = 0; u < n; ++u) {
                 if (weight[c][u] == 0) continue;
                 const double m = weight[c][u] / count[u];
-                const Vector3 p = base[u].position - centre[c], q = base[u].restPosition - restCentre[c];
+                const Vector3 p = base[u].Position() - centre[c], q = base[u].RestPosition() - restCentre[c];
                 apq = apq + Physics::OuterProduct(p, q) * m;
                 aqq = aqq + Physics::OuterProduct(q, q) * m;
             }
@@ -104,7 +104,7 @@ ReferenceResult EnumeratedSolve(const Body& body) {
         Vector3 sum;
         for (size_t c = 0; c < n; ++c)
             if (weight[c][u] != 0)
-                sum = sum + (result.rotations[c] * (base[u].restPosition - restCentre[c]) + centre[c]) * weight[c][u];
+                sum = sum + (result.rotations[c] * (base[u].RestPosition() - restCentre[c]) + centre[c]) * weight[c][u];
         result.positions.push_back(sum * (1.0 / count[u]));
     }
     return result;
@@ -122,7 +122,7 @@ double Farther(double worst, double d) { return std::isfinite(d) ? std::max(wors
 Mismatch Compare(const Body& body, const ReferenceResult& expected) {
     Mismatch m;
     for (size_t a = 0; a < body.terminals.size(); ++a) {
-        m.position = Farther(m.position, (body.terminals[a].position - expected.positions[a]).Length());
+        m.position = Farther(m.position, (body.terminals[a].Position() - expected.positions[a]).Length());
         for (int e = 0; e < 9; ++e)
             m.rotation = Farther(m.rotation, std::fabs(body.regions[a].rotation.m[e] - expected.rotations[a].m[e]));
     }
@@ -146,21 +146,21 @@ void HoleyCutNoisy(Body& body, std::mt19937& rng) {
     turn(0, 1) = 0.3;
     turn(1, 0) = -0.25;
     turn(2, 1) = 0.1;
-    for (Terminal& t : body.terminals) t.position = turn * t.restPosition + Vector3(noise(rng), noise(rng), noise(rng));
+    for (Terminal& t : body.terminals) t.Position() = turn * t.RestPosition() + Vector3(noise(rng), noise(rng), noise(rng));
 }
 
 // Every terminal on one spot: all gradients vanish, so every rotation is the identity and
 // the goals are the rest offsets from each region's rest centre.
 void Collapsed(Body& body, std::mt19937&) {
-    for (Terminal& t : body.terminals) t.position = Vector3(5, 5, 5);
+    for (Terminal& t : body.terminals) t.Position() = Vector3(5, 5, 5);
 }
 
 // Lifted out of a flat rest shape (built with zero spacing along z): A_qq is singular in
 // every region, while the gradient sums of most regions have no zero column.
 void LiftedFromFlat(Body& body, std::mt19937&) {
     for (Terminal& t : body.terminals) {
-        t.position = t.restPosition;
-        t.position.z = 0.5 * t.latticeIndex.k + 0.1 * t.latticeIndex.i;
+        t.Position() = t.RestPosition();
+        t.Position().z = 0.5 * t.latticeIndex.k + 0.1 * t.latticeIndex.i;
     }
 }
 

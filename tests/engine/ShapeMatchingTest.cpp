@@ -33,14 +33,14 @@ Matrix3 RotationAbout(Vector3 axis, double angle) {
 // Places every terminal at transform(restPosition).
 template <typename F>
 void Pose(Body& body, F transform) {
-    for (Terminal& t : body.terminals) t.position = transform(t.restPosition);
+    for (Terminal& t : body.terminals) t.Position() = transform(t.RestPosition());
 }
 
 // Largest distance of any terminal from its expected position; infinite if any is not finite.
 double MaxDistance(const Body& body, const std::vector<Vector3>& expected) {
     double worst = 0;
     for (size_t n = 0; n < body.terminals.size(); ++n) {
-        const double d = (body.terminals[n].position - expected[n]).Length();
+        const double d = (body.terminals[n].Position() - expected[n]).Length();
         worst = std::isfinite(d) ? std::max(worst, d) : INFINITY;
     }
     return worst;
@@ -48,7 +48,7 @@ double MaxDistance(const Body& body, const std::vector<Vector3>& expected) {
 
 std::vector<Vector3> Positions(const Body& body) {
     std::vector<Vector3> p;
-    for (const Terminal& t : body.terminals) p.push_back(t.position);
+    for (const Terminal& t : body.terminals) p.push_back(t.Position());
     return p;
 }
 
@@ -67,14 +67,14 @@ TEST(ShapeMatch, RegionCountsFollowTheLatticeWalks) {
     const Case cases[] = {{1, 1, 1, 7}, {1, 1, 0, 6}, {0, 1, 1, 6}, {1, 0, 0, 5}, {0, 0, 0, 4}, {2, 2, 2, 4}};
     for (const Case& c : cases) {
         const Terminal* t = body->TerminalAt(c.i, c.j, c.k);
-        EXPECT_EQ(t->regionCount, c.count) << c.i << c.j << c.k;
-        EXPECT_DOUBLE_EQ(t->mass, 1.0 / c.count);
+        EXPECT_EQ(t->RegionCount(), c.count) << c.i << c.j << c.k;
+        EXPECT_DOUBLE_EQ(t->Mass(), 1.0 / c.count);
     }
     // Two passes count walks of two steps (stay or follow a link): staying first leaves the
     // one-pass count, moving first adds each neighbour's one-pass count.
     auto wide = MakeBody(3, 3, 3, 2);
-    EXPECT_EQ(wide->TerminalAt(1, 1, 1)->regionCount, 7 + 6 * 6);
-    EXPECT_EQ(wide->TerminalAt(0, 0, 0)->regionCount, 4 + 3 * 5);
+    EXPECT_EQ(wide->TerminalAt(1, 1, 1)->RegionCount(), 7 + 6 * 6);
+    EXPECT_EQ(wide->TerminalAt(0, 0, 0)->RegionCount(), 4 + 3 * 5);
 }
 
 // Counts are kept from one solve to the next while links and width stay as they were, so every
@@ -84,27 +84,27 @@ TEST(ShapeMatch, RegionCountsFollowCutsRelinksAndWidthChanges) {
     Terminal* centre = body->TerminalAt(1, 1, 1);
     Terminal* above = body->TerminalAt(1, 2, 1);
     body->ShapeMatch();
-    ASSERT_EQ(centre->regionCount, 7);
+    ASSERT_EQ(centre->RegionCount(), 7);
 
     CutLink(centre, Physics::kPlusY);
     body->ShapeMatch();
-    EXPECT_EQ(centre->regionCount, 6);
-    EXPECT_EQ(above->regionCount, 5);
-    EXPECT_DOUBLE_EQ(centre->mass, 1.0 / 6);
+    EXPECT_EQ(centre->RegionCount(), 6);
+    EXPECT_EQ(above->RegionCount(), 5);
+    EXPECT_DOUBLE_EQ(centre->Mass(), 1.0 / 6);
 
     body->LinkTerminal(centre);
     body->LinkTerminal(above);
     body->ShapeMatch();
-    EXPECT_EQ(centre->regionCount, 7);
-    EXPECT_EQ(above->regionCount, 6);
+    EXPECT_EQ(centre->RegionCount(), 7);
+    EXPECT_EQ(above->RegionCount(), 6);
 
     body->neighborhoodWidth = 2;
     body->ShapeMatch();
-    EXPECT_EQ(centre->regionCount, 7 + 6 * 6);
-    EXPECT_DOUBLE_EQ(centre->mass, 1.0 / 43);
+    EXPECT_EQ(centre->RegionCount(), 7 + 6 * 6);
+    EXPECT_DOUBLE_EQ(centre->Mass(), 1.0 / 43);
     body->neighborhoodWidth = 1;
     body->ShapeMatch();
-    EXPECT_EQ(centre->regionCount, 7);
+    EXPECT_EQ(centre->RegionCount(), 7);
 }
 
 // A width set between steps changes where the counts end up (the passes' parity) and which
@@ -121,7 +121,7 @@ TEST(ShapeMatch, SolveAfterAWidthChangeMatchesABodyBuiltAtThatWidth) {
     for (Vector3& o : offsets) o = Vector3(jiggle(rng), jiggle(rng), jiggle(rng));
     const auto pose = [&](Body& body) {
         for (size_t n = 0; n < body.terminals.size(); ++n)
-            body.terminals[n].position = body.terminals[n].restPosition + offsets[n];
+            body.terminals[n].Position() = body.terminals[n].RestPosition() + offsets[n];
     };
     for (bool full : {false, true})
         for (const Case& c : cases) {
@@ -137,7 +137,7 @@ TEST(ShapeMatch, SolveAfterAWidthChangeMatchesABodyBuiltAtThatWidth) {
             changed->ShapeMatch();
             built->ShapeMatch();
             for (size_t n = 0; n < built->terminals.size(); ++n) {
-                const Vector3 a = changed->terminals[n].position, b = built->terminals[n].position;
+                const Vector3 a = changed->terminals[n].Position(), b = built->terminals[n].Position();
                 ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z)
                     << "terminal " << n << " off by " << (a - b).Length();
             }
@@ -225,9 +225,9 @@ TEST(ShapeMatch, WidthZeroLeavesEveryPositionAlone) {
     body->ShapeMatch();
     EXPECT_LT(MaxDistance(*body, before), 1e-12);
     for (size_t n = 0; n < body->regions.size(); ++n) {
-        EXPECT_EQ(body->terminals[n].regionCount, 1);
+        EXPECT_EQ(body->terminals[n].RegionCount(), 1);
         EXPECT_EQ(body->regions[n].rotation, Matrix3());
-        const Vector3 expectedT = before[n] - body->terminals[n].restPosition;
+        const Vector3 expectedT = before[n] - body->terminals[n].RestPosition();
         EXPECT_LT((body->regions[n].translation - expectedT).Length(), 1e-12);
     }
 }
@@ -240,16 +240,16 @@ TEST(ShapeMatch, StretchedLatticeRelaxesFromItsEnds) {
         for (int e = 0; e < 9; ++e) EXPECT_NEAR(r.rotation.m[e], Matrix3().m[e], 1e-12);
 
     // Central row: the ends move in by about 0.29, the rest by less than 0.01, the middle not at all.
-    EXPECT_NEAR(body->TerminalAt(0, 1, 1)->position.x, 0.29, 0.005);
-    EXPECT_NEAR(body->TerminalAt(6, 1, 1)->position.x, 65.71, 0.005);
+    EXPECT_NEAR(body->TerminalAt(0, 1, 1)->Position().x, 0.29, 0.005);
+    EXPECT_NEAR(body->TerminalAt(6, 1, 1)->Position().x, 65.71, 0.005);
     for (int i = 1; i < 6; ++i)
-        EXPECT_LT(std::fabs(body->TerminalAt(i, 1, 1)->position.x - 11.0 * i), 0.01) << i;
-    EXPECT_NEAR(body->TerminalAt(3, 1, 1)->position.x, 33.0, 1e-12);
+        EXPECT_LT(std::fabs(body->TerminalAt(i, 1, 1)->Position().x - 11.0 * i), 0.01) << i;
+    EXPECT_NEAR(body->TerminalAt(3, 1, 1)->Position().x, 33.0, 1e-12);
 
     // Repeated solves keep shortening the row towards its rest length of 60.
     double length = 66.0;
     for (int step = 0; step < 20; ++step) {
-        const double now = body->TerminalAt(6, 1, 1)->position.x - body->TerminalAt(0, 1, 1)->position.x;
+        const double now = body->TerminalAt(6, 1, 1)->Position().x - body->TerminalAt(0, 1, 1)->Position().x;
         EXPECT_LT(now, length) << "solve " << step;
         EXPECT_GT(now, 60.0);
         length = now;
@@ -265,17 +265,17 @@ TEST(ShapeMatch, FullyCutTerminalKeepsItsVelocity) {
         Physics::World world;
         world.AddBody(body.get());
         for (Terminal& t : body->terminals) {
-            t.previousPosition = t.position;
-            t.hasPreviousPosition = true;
+            t.PreviousPosition() = t.Position();
+            t.HasPreviousPosition() = true;
         }
-        loose->previousPosition = loose->position - Vector3(1, 0.5, 0);
-        const Vector3 start = loose->position;
-        const Vector3 restOfBody = body->TerminalAt(2, 2, 2)->position;
+        loose->PreviousPosition() = loose->Position() - Vector3(1, 0.5, 0);
+        const Vector3 start = loose->Position();
+        const Vector3 restOfBody = body->TerminalAt(2, 2, 2)->Position();
         world.Update();
         world.Update();
-        EXPECT_LT((loose->position - (start + Vector3(2, 1, 0))).Length(), 1e-12);
-        EXPECT_LT((body->TerminalAt(2, 2, 2)->position - restOfBody).Length(), 1e-9);
-        EXPECT_EQ(loose->regionCount, 1);
+        EXPECT_LT((loose->Position() - (start + Vector3(2, 1, 0))).Length(), 1e-12);
+        EXPECT_LT((body->TerminalAt(2, 2, 2)->Position() - restOfBody).Length(), 1e-9);
+        EXPECT_EQ(loose->RegionCount(), 1);
     }
 }
 
@@ -292,7 +292,7 @@ TEST(ShapeMatch, LeastSquaresFallsBackOnFlatRegions) {
     for (size_t n = 0; n < lsq->regions.size(); ++n) {
         EXPECT_TRUE(lsq->regions[n].rotation.IsFinite());
         EXPECT_EQ(lsq->regions[n].rotation, avg->regions[n].rotation);
-        EXPECT_EQ(lsq->terminals[n].position, avg->terminals[n].position);
+        EXPECT_EQ(lsq->terminals[n].Position(), avg->terminals[n].Position());
     }
 }
 
@@ -316,7 +316,7 @@ TEST(ShapeMatch, ModeChangedAfterBuildSolvesAsIfBuiltThatWay) {
         EXPECT_EQ(CountingAllocator::Count() - before, 0);
 #endif
         for (size_t n = 0; n < native->terminals.size(); ++n) {
-            EXPECT_EQ(switched->terminals[n].position, native->terminals[n].position) << n;
+            EXPECT_EQ(switched->terminals[n].Position(), native->terminals[n].Position()) << n;
             EXPECT_EQ(switched->regions[n].rotation, native->regions[n].rotation) << n;
         }
     }

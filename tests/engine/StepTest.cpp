@@ -51,7 +51,7 @@ struct Scene {
         std::vector<double> s;
         for (const Body* body : {a.get(), b.get()})
             for (const Physics::Terminal& t : body->terminals) {
-                for (const Vector3& v : {t.position, t.previousPosition}) {
+                for (const Vector3& v : {t.Position(), t.PreviousPosition()}) {
                     s.push_back(v.x);
                     s.push_back(v.y);
                     s.push_back(v.z);
@@ -145,9 +145,9 @@ TEST(WorldStep, DroppedBodyComesToRestKeepingItsShape) {
         for (int step = 0; step < 600; ++step) world.Update();
         double low = 1e9, high = -1e9, speed = 0;
         for (const Physics::Terminal& t : body->terminals) {
-            low = std::min(low, t.position.y);
-            high = std::max(high, t.position.y);
-            speed = std::max(speed, (t.position - t.previousPosition).Length());
+            low = std::min(low, t.Position().y);
+            high = std::max(high, t.Position().y);
+            speed = std::max(speed, (t.Position() - t.PreviousPosition()).Length());
         }
         EXPECT_NEAR(low, 0.0, 1.5);         // resting on the floor
         EXPECT_GT(high - low, 25.0);        // sagging a little under its weight, not flattened

@@ -60,9 +60,9 @@ TEST(TerminalCollisions, PairsArePushedApartByHalfTheOverlap) {
         ASSERT_EQ(world.grid.cellSize, 10.0);
         world.CollideTerminals();
         const Vector3 away = (c.a - c.b).NormalisedCopy();
-        ExpectVectorNear(away * c.push, a->terminals[0].displacement, 1e-9 * (1 + std::fabs(c.a.x) * 1e-3));
-        ExpectVectorNear(away * -c.push, b->terminals[0].displacement, 1e-9 * (1 + std::fabs(c.a.x) * 1e-3));
-        EXPECT_EQ(a->terminals[0].position, c.a);  // the pass moves nothing
+        ExpectVectorNear(away * c.push, a->terminals[0].Displacement(), 1e-9 * (1 + std::fabs(c.a.x) * 1e-3));
+        ExpectVectorNear(away * -c.push, b->terminals[0].Displacement(), 1e-9 * (1 + std::fabs(c.a.x) * 1e-3));
+        EXPECT_EQ(a->terminals[0].Position(), c.a);  // the pass moves nothing
     }
 }
 
@@ -87,16 +87,16 @@ TEST(TerminalCollisions, EachPairIsPushedOnceWhereverItLies) {
             const double s = -265.0 + 1.3 * step;
             const Vector3 base(s, -s - 4.1, 0.9 * s + 2.7);
             for (const Vector3& offset : offsets) {
-                ta.position = base;
-                tb.position = base + offset;
-                ta.displacement = tb.displacement = Vector3();
+                ta.Position() = base;
+                tb.Position() = base + offset;
+                ta.Displacement() = tb.Displacement() = Vector3();
                 world.CollideTerminals();
                 const Vector3 expected = offset.NormalisedCopy() * (-(10.0 - offset.Length()) / 2);
                 ++stops;
-                if ((ta.displacement - expected).Length() > 1e-9 || (tb.displacement + expected).Length() > 1e-9) {
+                if ((ta.Displacement() - expected).Length() > 1e-9 || (tb.Displacement() + expected).Length() > 1e-9) {
                     if (wrong++ == 0)
                         first = "pair at (" + std::to_string(base.x) + ", " + std::to_string(base.y) + ", " +
-                                std::to_string(base.z) + ") pushed by " + std::to_string(ta.displacement.Length()) +
+                                std::to_string(base.z) + ") pushed by " + std::to_string(ta.Displacement().Length()) +
                                 " instead of " + std::to_string(expected.Length());
                 }
             }
@@ -111,8 +111,8 @@ TEST(TerminalCollisions, StepMovesTwoBallsApart) {
     world.AddBody(a.get());
     world.AddBody(b.get());
     world.Update();
-    EXPECT_EQ(a->terminals[0].position, Vector3(-1, 0, 0));
-    EXPECT_EQ(b->terminals[0].position, Vector3(9, 0, 0));
+    EXPECT_EQ(a->terminals[0].Position(), Vector3(-1, 0, 0));
+    EXPECT_EQ(b->terminals[0].Position(), Vector3(9, 0, 0));
 }
 
 TEST(TerminalCollisions, DisabledBodiesPassThrough) {
@@ -122,12 +122,12 @@ TEST(TerminalCollisions, DisabledBodiesPassThrough) {
     world.AddBody(a.get());
     world.AddBody(b.get());
     world.CollideTerminals();
-    EXPECT_EQ(a->terminals[0].displacement, Vector3());
-    EXPECT_EQ(b->terminals[0].displacement, Vector3());
+    EXPECT_EQ(a->terminals[0].Displacement(), Vector3());
+    EXPECT_EQ(b->terminals[0].Displacement(), Vector3());
     world.AddBody(c.get());  // an enabled partner is still pushed
     world.CollideTerminals();
-    EXPECT_NE(a->terminals[0].displacement, Vector3());
-    EXPECT_EQ(b->terminals[0].displacement, Vector3());
+    EXPECT_NE(a->terminals[0].Displacement(), Vector3());
+    EXPECT_EQ(b->terminals[0].Displacement(), Vector3());
 }
 
 TEST(TerminalCollisions, SelfCollisionSkipsLatticeNearTerminals) {
@@ -138,11 +138,11 @@ TEST(TerminalCollisions, SelfCollisionSkipsLatticeNearTerminals) {
         row->collisionsEnabled = true;
         world.AddBody(row.get());
         Terminal* t = row->TerminalAt(i, 0, 0);
-        t->position = row->TerminalAt(0, 0, 0)->position + Vector3(0, 8, 0);
+        t->Position() = row->TerminalAt(0, 0, 0)->Position() + Vector3(0, 8, 0);
         world.CollideTerminals();
-        const bool pushed = row->TerminalAt(0, 0, 0)->displacement != Vector3();
+        const bool pushed = row->TerminalAt(0, 0, 0)->Displacement() != Vector3();
         EXPECT_EQ(pushed, i > 5) << "lattice distance " << i;
-        if (pushed) ExpectVectorNear(Vector3(0, 1, 0), t->displacement);
+        if (pushed) ExpectVectorNear(Vector3(0, 1, 0), t->Displacement());
     }
 }
 
@@ -164,7 +164,7 @@ TEST(TerminalCollisions, SurfaceRuleIsDecidedByTheHandlingBody) {
         }
         world.CollideTerminals();
         // Both are surface terminals: the first body in the world handles the pair.
-        EXPECT_EQ(ball->terminals[0].displacement == Vector3(), fineFirst);
+        EXPECT_EQ(ball->terminals[0].Displacement() == Vector3(), fineFirst);
     }
     // A surface terminal against an inner one is separated even when the handler says no.
     World world;
@@ -175,8 +175,8 @@ TEST(TerminalCollisions, SurfaceRuleIsDecidedByTheHandlingBody) {
     world.AddBody(ball.get());
     ASSERT_FALSE(fine->TerminalAt(1, 1, 1)->surface);
     world.CollideTerminals();
-    EXPECT_GT(ball->terminals[0].displacement.z, 0.0);
-    EXPECT_LT(fine->TerminalAt(1, 1, 1)->displacement.z, 0.0);
+    EXPECT_GT(ball->terminals[0].Displacement().z, 0.0);
+    EXPECT_LT(fine->TerminalAt(1, 1, 1)->Displacement().z, 0.0);
 }
 
 TEST(TerminalCollisions, DegenerateSetups) {
@@ -187,8 +187,8 @@ TEST(TerminalCollisions, DegenerateSetups) {
         world.AddBody(b.get());
         EXPECT_EQ(world.grid.cellSize, 0.0);
         world.Update();
-        EXPECT_EQ(a->terminals[0].position, Vector3());
-        EXPECT_EQ(b->terminals[0].position, Vector3());
+        EXPECT_EQ(a->terminals[0].Position(), Vector3());
+        EXPECT_EQ(b->terminals[0].Position(), Vector3());
     }
     {   // A body added twice takes part once in the pass (no cyclic chain, no double push).
         World world;
@@ -197,8 +197,8 @@ TEST(TerminalCollisions, DegenerateSetups) {
         world.AddBody(b.get());
         world.AddBody(a.get());
         world.CollideTerminals();
-        ExpectVectorNear(Vector3(-1, 0, 0), a->terminals[0].displacement);
-        ExpectVectorNear(Vector3(1, 0, 0), b->terminals[0].displacement);
+        ExpectVectorNear(Vector3(-1, 0, 0), a->terminals[0].Displacement());
+        ExpectVectorNear(Vector3(1, 0, 0), b->terminals[0].Displacement());
     }
     {   // Negative spacing gives a negative radius, which never pulls terminals together.
         World world;
@@ -207,8 +207,8 @@ TEST(TerminalCollisions, DegenerateSetups) {
         world.AddBody(b.get());
         world.CollideTerminals();
         ASSERT_EQ(a->terminals[0].radius, -20.0);
-        EXPECT_EQ(a->terminals[0].displacement, Vector3());
-        EXPECT_EQ(b->terminals[0].displacement, Vector3());
+        EXPECT_EQ(a->terminals[0].Displacement(), Vector3());
+        EXPECT_EQ(b->terminals[0].Displacement(), Vector3());
     }
 }
 
@@ -236,9 +236,9 @@ int ReferencePass(const std::vector<Body*>& bodies, const Physics::TerminalHashG
                 for (int32_t dk = -1; dk <= 1; ++dk)
                     for (size_t step = 0; step < n - a - 1; ++step) {
                         Terminal* u = all[ascending ? a + 1 + step : n - 1 - step];
-                        if (cell(u->position, 0) != cell(t->position, 0) + di ||
-                            cell(u->position, 1) != cell(t->position, 1) + dj ||
-                            cell(u->position, 2) != cell(t->position, 2) + dk)
+                        if (cell(u->Position(), 0) != cell(t->Position(), 0) + di ||
+                            cell(u->Position(), 1) != cell(t->Position(), 1) + dj ||
+                            cell(u->Position(), 2) != cell(t->Position(), 2) + dk)
                             continue;
                         if (u->body == body && std::abs(t->latticeIndex.i - u->latticeIndex.i) +
                                                        std::abs(t->latticeIndex.j - u->latticeIndex.j) +
@@ -246,14 +246,14 @@ int ReferencePass(const std::vector<Body*>& bodies, const Physics::TerminalHashG
                                                    body->selfCollisionSkipDistance)
                             continue;
                         if (!body->surfaceCollisions && t->surface && u->surface) continue;
-                        const Vector3 d = t->position - u->position;
+                        const Vector3 d = t->Position() - u->Position();
                         const double r = t->radius + u->radius;
                         if (!(r > 0.0 && r * r > d.SquaredLength())) continue;
                         double dist = d.Length();
                         if (dist == 0.0) dist = 0.01;
                         const Vector3 push = d * ((r - dist) / dist * 0.5);
-                        t->displacement += push;
-                        u->displacement -= push;
+                        t->Displacement() += push;
+                        u->Displacement() -= push;
                         ++pushes;
                     }
     }
@@ -292,8 +292,8 @@ struct Jumble {
             body->collisionsEnabled = true;
             const double jiggle = crowded ? 6 : body->terminals[0].radius < 2 ? 0.4 : 3;
             for (Terminal& t : body->terminals) {
-                t.position += centre + Vector3(next(jiggle), next(jiggle), next(jiggle));
-                t.displacement = Vector3(next(0.1), next(0.1), next(0.1));
+                t.Position() += centre + Vector3(next(jiggle), next(jiggle), next(jiggle));
+                t.Displacement() = Vector3(next(0.1), next(0.1), next(0.1));
             }
             bodies.push_back(body.get());
         }
@@ -301,14 +301,14 @@ struct Jumble {
             // Fold the row: its far end comes back along the middle of the fine cube.
             Body& row = *owned[2];
             for (int i = 6; i < 12; ++i)
-                row.TerminalAt(i, 0, 0)->position = centre + Vector3(60 - 8.5 * i, 2 + next(1), 5 + next(1));
+                row.TerminalAt(i, 0, 0)->Position() = centre + Vector3(60 - 8.5 * i, 2 + next(1), 5 + next(1));
         }
         if (strays) {
             owned.push_back(MakeBody(2, 1, 1, 0, Vector3(10, 10, 10)));
             Body& stray = *owned.back();
             stray.collisionsEnabled = true;
-            stray.terminals[0].position = Vector3(std::nan(""), 1, 2);
-            stray.terminals[1].position = Vector3(3e9, -1e12, 5);
+            stray.terminals[0].Position() = Vector3(std::nan(""), 1, 2);
+            stray.terminals[1].Position() = Vector3(3e9, -1e12, 5);
             bodies.push_back(&stray);
         }
     }
@@ -364,10 +364,10 @@ TEST(TerminalCollisions, PushesAreAddedInAFixedOrder) {
                 for (size_t b = 0; b < tested.bodies.size(); ++b)
                     for (size_t n = 0; n < tested.bodies[b]->terminals.size(); ++n) {
                         ++terminals;
-                        const Vector3& expected = reference.bodies[b]->terminals[n].displacement;
-                        EXPECT_EQ(tested.bodies[b]->terminals[n].displacement, expected)
+                        const Vector3& expected = reference.bodies[b]->terminals[n].Displacement();
+                        EXPECT_EQ(tested.bodies[b]->terminals[n].Displacement(), expected)
                             << "body " << b << " terminal " << n;
-                        if (reordered.bodies[b]->terminals[n].displacement != expected) ++orderMatters;
+                        if (reordered.bodies[b]->terminals[n].Displacement() != expected) ++orderMatters;
                     }
                 // ... and one where the order shows.
                 EXPECT_GT(orderMatters, 0u);
@@ -409,7 +409,7 @@ std::unique_ptr<Body> Cube(int size, Vector3 origin, int skip = 5) {
     for (Terminal& t : body->terminals) {
         state = state * 1664525u + 1013904223u;
         const double wobble = 0.6 * (static_cast<double>(state >> 8) / 16777216.0 - 0.5);
-        t.position = Rotated(t.restPosition) + origin + Vector3(wobble, -wobble, 0.5 * wobble);
+        t.Position() = Rotated(t.RestPosition()) + origin + Vector3(wobble, -wobble, 0.5 * wobble);
     }
     return body;
 }
@@ -432,14 +432,14 @@ TEST(TerminalCollisions, BodiesOutOfEveryonesReachStayOutOfThePass) {
          [] {
              auto row = MakeBody(12, 1, 1, 0, Vector3(10, 10, 10), Vector3());
              row->collisionsEnabled = true;
-             for (int i = 6; i < 12; ++i) row->TerminalAt(i, 0, 0)->position = Vector3(110 - 10 * i, 6, 0);
+             for (int i = 6; i < 12; ++i) row->TerminalAt(i, 0, 0)->Position() = Vector3(110 - 10 * i, 6, 0);
              return One(std::move(row));
          },
          12, true},
         {"a cube squashed flat, near terminals allowed to touch",
          [] {
              auto cube = Cube(4, Vector3(), 1);
-             for (Terminal& t : cube->terminals) t.position.y = 0.25 * t.restPosition.y;
+             for (Terminal& t : cube->terminals) t.Position().y = 0.25 * t.RestPosition().y;
              return One(std::move(cube));
          },
          64, true},
@@ -448,8 +448,8 @@ TEST(TerminalCollisions, BodiesOutOfEveryonesReachStayOutOfThePass) {
              std::vector<std::unique_ptr<Body>> v;
              v.push_back(Cube(3, Vector3()));
              v.push_back(Cube(3, Vector3(200, 0, 0)));
-             for (Terminal& t : v[1]->terminals) t.position = t.restPosition + Vector3(31, 0, 0);
-             for (Terminal& t : v[0]->terminals) t.position = t.restPosition;
+             for (Terminal& t : v[1]->terminals) t.Position() = t.RestPosition() + Vector3(31, 0, 0);
+             for (Terminal& t : v[0]->terminals) t.Position() = t.RestPosition();
              return v;
          },
          0, false},
@@ -459,8 +459,8 @@ TEST(TerminalCollisions, BodiesOutOfEveryonesReachStayOutOfThePass) {
              v.push_back(Cube(3, Vector3(500, 0, 0)));
              v.push_back(Cube(3, Vector3()));
              v.push_back(Cube(3, Vector3()));
-             for (Terminal& t : v[1]->terminals) t.position = t.restPosition;
-             for (Terminal& t : v[2]->terminals) t.position = t.restPosition + Vector3(27, 3, -2);
+             for (Terminal& t : v[1]->terminals) t.Position() = t.RestPosition();
+             for (Terminal& t : v[2]->terminals) t.Position() = t.RestPosition() + Vector3(27, 3, -2);
              return v;
          },
          54, true},
@@ -479,7 +479,7 @@ TEST(TerminalCollisions, BodiesOutOfEveryonesReachStayOutOfThePass) {
         EXPECT_EQ(pushes > 0, scene.pushes);
         for (size_t b = 0; b < tested.size(); ++b)
             for (size_t n = 0; n < tested[b]->terminals.size(); ++n)
-                EXPECT_EQ(tested[b]->terminals[n].displacement, reference[b]->terminals[n].displacement)
+                EXPECT_EQ(tested[b]->terminals[n].Displacement(), reference[b]->terminals[n].Displacement())
                     << "body " << b << " terminal " << n;
     }
 }

@@ -24,7 +24,7 @@ public:
     void Update() override { log_->push_back(name_ + ".Update"); }
     void Apply(Body* body) override {
         log_->push_back(name_ + ".Apply(" + std::to_string(static_cast<int>(body->origin.x)) + ")");
-        seen.push_back(body->terminals[0].position);
+        seen.push_back(body->terminals[0].Position());
     }
     std::vector<Vector3> seen;
 
@@ -73,13 +73,13 @@ TEST(World, VerletAccumulatesAConstantDisplacement) {
     EngineTest::ConstantPush push(g);
     world.AddBody(body.get());
     world.AddEnvironmentForce(&push);
-    Vector3 last = body->terminals[0].position;
+    Vector3 last = body->terminals[0].Position();
     for (int step = 1; step <= 5; ++step) {
         world.Update();
-        const Vector3 moved = body->terminals[0].position - last;
+        const Vector3 moved = body->terminals[0].Position() - last;
         EXPECT_EQ(moved, g * step) << "step " << step;
-        last = body->terminals[0].position;
-        EXPECT_EQ(body->terminals[0].displacement, Vector3());
+        last = body->terminals[0].Position();
+        EXPECT_EQ(body->terminals[0].Displacement(), Vector3());
     }
 }
 
@@ -88,15 +88,15 @@ TEST(World, ApplySeesThePredictedPosition) {
     std::vector<std::string> log;
     RecordingForce force("f", &log);
     auto body = MakeBody(1, 1, 1, 0);
-    body->terminals[0].position = Vector3(3, 0, 0);
-    body->terminals[0].previousPosition = Vector3(1, 0, 0);
-    body->terminals[0].hasPreviousPosition = true;
+    body->terminals[0].Position() = Vector3(3, 0, 0);
+    body->terminals[0].PreviousPosition() = Vector3(1, 0, 0);
+    body->terminals[0].HasPreviousPosition() = true;
     world.AddBody(body.get());
     world.AddEnvironmentForce(&force);
     world.Update();
     ASSERT_EQ(force.seen.size(), 1u);
     EXPECT_EQ(force.seen[0], Vector3(5, 0, 0));
-    EXPECT_EQ(body->terminals[0].previousPosition, Vector3(3, 0, 0));
+    EXPECT_EQ(body->terminals[0].PreviousPosition(), Vector3(3, 0, 0));
 }
 
 TEST(World, CellSizeGrowsToTheLargestDiameterOnly) {

@@ -85,7 +85,7 @@ TEST(QuickRenderer, BoxesTurnWithTheirRegionAndStayOnTheirTerminal)
     Physics::Matrix3& r = turned.region->rotation;
     r = Physics::Matrix3();
     r(0, 0) = 0, r(0, 2) = 1, r(2, 0) = -1, r(2, 2) = 0;
-    turned.position = Physics::Vector3(100, 50, -20);
+    turned.Position() = Physics::Vector3(100, 50, -20);
     renderer.Render();
     std::vector<float> v = UploadedVertices(renderer);
 
@@ -100,7 +100,7 @@ TEST(QuickRenderer, BoxesTurnWithTheirRegionAndStayOnTheirTerminal)
         double sum = 0;
         for (int c = 8; c < 16; ++c)
             sum += v[6 * c + axis];
-        EXPECT_NEAR(sum / 8, turned.position[axis], 1e-4);
+        EXPECT_NEAR(sum / 8, turned.Position()[axis], 1e-4);
     }
 }
 
@@ -149,9 +149,9 @@ TEST(BillboardRenderer, OneBillboardFollowsEachTerminal)
     EXPECT_EQ(renderer.billboards[1]->getPosition(), Ogre::Vector3(10, 0, 0));
 
     for (Physics::Terminal& t : body->terminals)
-        t.position += Physics::Vector3(1, 2, 3);
+        t.Position() += Physics::Vector3(1, 2, 3);
     renderer.Render();
     EXPECT_EQ(renderer.billboardSet->getNumBillboards(), 3);
     for (int n = 0; n < 3; ++n)
-        EXPECT_EQ(renderer.billboards[n]->getPosition(), PhysToOgreVector(body->terminals[n].position));
+        EXPECT_EQ(renderer.billboards[n]->getPosition(), PhysToOgreVector(body->terminals[n].Position()));
 }

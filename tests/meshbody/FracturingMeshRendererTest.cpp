@@ -123,7 +123,7 @@ TEST(FracturingMeshRenderer, GoreShowsAtInteriorAndTornLooseTerminalsOnly)
 
     auto shown = [&](Physics::Terminal* t) {
         int n = int(t - body->terminals.data());
-        return renderer.goreBillboard[n]->getPosition() == PhysToOgreVector(t->position);
+        return renderer.goreBillboard[n]->getPosition() == PhysToOgreVector(t->Position());
     };
     Physics::Terminal* centre = body->TerminalAt(1, 1, 1);
     Physics::Terminal* corner = body->TerminalAt(0, 0, 0);
@@ -137,7 +137,7 @@ TEST(FracturingMeshRenderer, GoreShowsAtInteriorAndTornLooseTerminalsOnly)
         corner->neighbor[d]->neighbor[Physics::Opposite(d)] = nullptr;
         corner->neighbor[d] = nullptr;
     }
-    corner->position += Physics::Vector3(-3, -3, -3);
+    corner->Position() += Physics::Vector3(-3, -3, -3);
     renderer.Render();
     EXPECT_TRUE(shown(corner));
     EXPECT_TRUE(shown(centre));

@@ -374,21 +374,21 @@ TEST_F(MeshBodyTest, ModesShowOneRendererAndRenderRedrawsOncePerChange)
     Physics::Terminal& terminal = meshBody.body->terminals[0];
     Ogre::Billboard* billboard = meshBody.billboardRenderer.billboards[0];
     meshBody.Render();
-    terminal.position.y += 7;
+    terminal.Position().y += 7;
     meshBody.Render();
-    EXPECT_NE(billboard->getPosition().y, float(terminal.position.y));  // second Render drew nothing
+    EXPECT_NE(billboard->getPosition().y, float(terminal.Position().y));  // second Render drew nothing
     meshBody.Update();
     meshBody.Render();
-    EXPECT_EQ(billboard->getPosition().y, float(terminal.position.y));
+    EXPECT_EQ(billboard->getPosition().y, float(terminal.Position().y));
 
     // An unknown mode is stored, changes no visibility and redraws nothing.
     meshBody.SetRenderingMode(static_cast<RenderingMode>(7));
     EXPECT_EQ(meshBody.renderingMode, 7);
     EXPECT_EQ(visible(), (std::array<bool, 3>{false, false, true}));
-    terminal.position.y += 7;
+    terminal.Position().y += 7;
     meshBody.Render();
     EXPECT_TRUE(meshBody.rendered);
-    EXPECT_NE(billboard->getPosition().y, float(terminal.position.y));
+    EXPECT_NE(billboard->getPosition().y, float(terminal.Position().y));
 }
 
 TEST_F(MeshBodyTest, ReloadHealsFracturesAndPutsTerminalsAtRest)
@@ -404,8 +404,8 @@ TEST_F(MeshBodyTest, ReloadHealsFracturesAndPutsTerminalsAtRest)
         for (Physics::Terminal*& link : t.neighbor)
             link = nullptr;
         t.broken = true;
-        t.position += Physics::Vector3(3, -40, 8);
-        t.previousPosition = t.position + Physics::Vector3(1, 1, 1);
+        t.Position() += Physics::Vector3(3, -40, 8);
+        t.PreviousPosition() = t.Position() + Physics::Vector3(1, 1, 1);
     }
     meshBody.Update();
     meshBody.Render();
@@ -417,8 +417,8 @@ TEST_F(MeshBodyTest, ReloadHealsFracturesAndPutsTerminalsAtRest)
     meshBody.Reload(Physics::Vector3(30, 5, -10), Ogre::Quaternion::IDENTITY);
     for (Physics::Terminal& t : body.terminals)
     {
-        EXPECT_EQ(t.position, t.restPosition + body.origin);
-        EXPECT_EQ(t.previousPosition, t.position);
+        EXPECT_EQ(t.Position(), t.RestPosition() + body.origin);
+        EXPECT_EQ(t.PreviousPosition(), t.Position());
         EXPECT_FALSE(t.broken);
         for (int d = 0; d < 6; ++d)
             EXPECT_EQ(t.neighbor[d] != nullptr, t.hadNeighbor[d]);
@@ -433,8 +433,8 @@ TEST_F(MeshBodyTest, ReloadHealsFracturesAndPutsTerminalsAtRest)
     Physics::Vector3 first(-10, 0, -10);  // the lattice's first cell: centred in x and z
     for (Physics::Terminal& t : body.terminals)
     {
-        Physics::Vector3 expected = first + Physics::Vector3(t.restPosition.z, t.restPosition.y, -t.restPosition.x);
-        EXPECT_NEAR((t.position - expected).Length(), 0.0, 1e-4);
+        Physics::Vector3 expected = first + Physics::Vector3(t.RestPosition().z, t.RestPosition().y, -t.RestPosition().x);
+        EXPECT_NEAR((t.Position() - expected).Length(), 0.0, 1e-4);
     }
 }
 
@@ -462,7 +462,7 @@ TEST_F(MeshBodyTest, AReloadedBodyIsDrawnWhereItLiesBeforeAnyStep)
             }
         Physics::Region& region = body.regions[n];
         const Physics::Vector3 shift = right ? Physics::Vector3(400, -300, 0) : Physics::Vector3(-250, 100, 80);
-        t.position += shift;
+        t.Position() += shift;
         region.translation += shift;
         if (right)
             region.rotation = Physics::Matrix3::FromColumns(Physics::Vector3(0, 1, 0), Physics::Vector3(-1, 0, 0),
@@ -515,7 +515,7 @@ TEST_F(MeshBodyTest, AReloadedBodyIsDrawnWhereItLiesBeforeAnyStep)
             double worst = 0.0;
             for (size_t n = 0; n < body.terminals.size(); ++n)
             {
-                const Physics::Vector3 corner = c.expected(body.terminals[n].restPosition) +
+                const Physics::Vector3 corner = c.expected(body.terminals[n].RestPosition()) +
                                                 Physics::Vector3(half.x, -half.y, half.z);
                 worst = std::max(worst, (ToPhysicsVector(boxes + n * kFloatsPerBox) - corner).Length());
             }

@@ -42,7 +42,7 @@ TEST(RenderAllocation, EveryModeRedrawsWithoutAllocating)
             for (int frame = 0; frame < 3; ++frame)
             {
                 for (Physics::Terminal& terminal : meshBody.body->terminals)
-                    terminal.position.y += 1;
+                    terminal.Position().y += 1;
                 meshBody.Update();
                 meshBody.Render();
             }

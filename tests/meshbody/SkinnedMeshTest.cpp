@@ -193,7 +193,7 @@ TEST(SkinnedMesh, TearTintGrowsTowardsTheLostNeighbour)
     for (const Case& c : cases)
     {
         float floats[10] = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
-        SkinVertex vertex{floats, floats + 3, floats + 6, {}, {0, 1, 0}, c.terminal->restPosition + c.offset, nullptr, c.terminal};
+        SkinVertex vertex{floats, floats + 3, floats + 6, {}, {0, 1, 0}, c.terminal->RestPosition() + c.offset, nullptr, c.terminal};
         vertex.duplicateOf = &vertex;
         vertex.Update();
         EXPECT_EQ(floats[6], 1.0f);

@@ -19,8 +19,13 @@ std::unique_ptr<Physics::Body> BodyAt(const std::vector<Vector3>& positions)
 {
     auto body = std::make_unique<Physics::Body>();
     body->terminals.resize(positions.size());
+    body->positions.assign(positions.size(), Vector3());
     for (size_t n = 0; n < positions.size(); ++n)
-        body->terminals[n].position = positions[n];
+    {
+        body->terminals[n].body = body.get();
+        body->terminals[n].index = static_cast<int32_t>(n);
+        body->terminals[n].Position() = positions[n];
+    }
     return body;
 }
 

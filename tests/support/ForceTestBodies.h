@@ -36,7 +36,7 @@ inline std::unique_ptr<Physics::Body> MakeBlock(int w, int h, int d, double spac
     body->angleDifMax = fracture.angleDifMax;
     body->Build();
     for (Physics::Terminal& t : body->terminals)
-        t.previousPosition = t.position;
+        t.PreviousPosition() = t.Position();
     return body;
 }
 
@@ -49,10 +49,10 @@ inline std::unique_ptr<Physics::Body> MakeLooseTerminals(const std::vector<Physi
     for (size_t n = 0; n < at.size(); ++n)
     {
         Physics::Terminal& t = body->terminals[n];
-        t.position = at[n];
-        t.previousPosition = at[n];
-        t.displacement = Physics::Vector3();
-        t.regionCount = regionCount;
+        t.Position() = at[n];
+        t.PreviousPosition() = at[n];
+        t.Displacement() = Physics::Vector3();
+        t.RegionCount() = regionCount;
     }
     return body;
 }

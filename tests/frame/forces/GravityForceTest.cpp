@@ -16,16 +16,16 @@ using force_test::MakeLooseTerminals;
 TEST(GravityForce, AddsItsVectorToEveryDisplacementAndLeavesPositionsAlone)
 {
     auto body = MakeLooseTerminals({Vector3(0, 0, 0), Vector3(5, 7, -3), Vector3(-1, 100, 2)}, 10.0);
-    body->terminals[1].displacement = Vector3(1, 1, 1); // queued by an earlier force
+    body->terminals[1].Displacement() = Vector3(1, 1, 1); // queued by an earlier force
     GravityForce gravity(Vector3(0.5, -2, 0.25));
 
     gravity.Apply(body.get());
 
-    EXPECT_EQ(body->terminals[0].displacement, Vector3(0.5, -2, 0.25));
-    EXPECT_EQ(body->terminals[1].displacement, Vector3(1.5, -1, 1.25));
-    EXPECT_EQ(body->terminals[2].displacement, Vector3(0.5, -2, 0.25));
-    EXPECT_EQ(body->terminals[1].position, Vector3(5, 7, -3));
-    EXPECT_EQ(body->terminals[1].previousPosition, Vector3(5, 7, -3));
+    EXPECT_EQ(body->terminals[0].Displacement(), Vector3(0.5, -2, 0.25));
+    EXPECT_EQ(body->terminals[1].Displacement(), Vector3(1.5, -1, 1.25));
+    EXPECT_EQ(body->terminals[2].Displacement(), Vector3(0.5, -2, 0.25));
+    EXPECT_EQ(body->terminals[1].Position(), Vector3(5, 7, -3));
+    EXPECT_EQ(body->terminals[1].PreviousPosition(), Vector3(5, 7, -3));
 }
 
 TEST(GravityForce, TwoForcesAddUpAndZeroGravityChangesNothing)
@@ -40,7 +40,7 @@ TEST(GravityForce, TwoForcesAddUpAndZeroGravityChangesNothing)
     second.Apply(body.get());
 
     for (const Physics::Terminal& t : body->terminals)
-        EXPECT_EQ(t.displacement, Vector3(0.5, -1.25, 0));
+        EXPECT_EQ(t.Displacement(), Vector3(0.5, -1.25, 0));
 }
 
 }  // namespace demo_forces

@@ -118,9 +118,9 @@ TEST(PachinkoPegs, WallsPushTerminalsBackButLeaveOnesExactlyOnThem)
     for (size_t n = 0; n < std::size(cases); ++n)
     {
         SCOPED_TRACE(n);
-        EXPECT_NEAR(body->terminals[n].displacement.x, cases[n].correction.x, 1e-12);
-        EXPECT_EQ(body->terminals[n].displacement.y, 0);
-        EXPECT_NEAR(body->terminals[n].displacement.z, cases[n].correction.z, 1e-12);
+        EXPECT_NEAR(body->terminals[n].Displacement().x, cases[n].correction.x, 1e-12);
+        EXPECT_EQ(body->terminals[n].Displacement().y, 0);
+        EXPECT_NEAR(body->terminals[n].Displacement().z, cases[n].correction.z, 1e-12);
     }
 }
 
@@ -137,16 +137,16 @@ TEST(PachinkoPegs, PushesOverlappingTerminalsOutWeightedByRegionCount)
 
     // Eight regions weigh 8^0.33 = 2^0.99 = 1.986185 each push: overlaps of 1 (along +x), 2 (along
     // (-0.6, 0.8)) and 12 (on the centre).
-    EXPECT_NEAR(body->terminals[0].displacement.x, 1.98618499087, 1e-9);
-    EXPECT_NEAR(body->terminals[0].displacement.y, 0.0, 1e-9);
-    EXPECT_EQ(body->terminals[1].displacement, Vector3(0, 0, 0));   // exactly at contact
-    EXPECT_NEAR(body->terminals[2].displacement.x, -2.38342198905, 1e-9);
-    EXPECT_NEAR(body->terminals[2].displacement.y, 3.17789598540, 1e-9);
+    EXPECT_NEAR(body->terminals[0].Displacement().x, 1.98618499087, 1e-9);
+    EXPECT_NEAR(body->terminals[0].Displacement().y, 0.0, 1e-9);
+    EXPECT_EQ(body->terminals[1].Displacement(), Vector3(0, 0, 0));   // exactly at contact
+    EXPECT_NEAR(body->terminals[2].Displacement().x, -2.38342198905, 1e-9);
+    EXPECT_NEAR(body->terminals[2].Displacement().y, 3.17789598540, 1e-9);
     // On the centre: no direction to push in, so straight up out of the peg, never NaN.
-    EXPECT_NEAR(body->terminals[3].displacement.x, 0.0, 1e-12);
-    EXPECT_NEAR(body->terminals[3].displacement.y, 23.8342198905, 1e-9);
+    EXPECT_NEAR(body->terminals[3].Displacement().x, 0.0, 1e-12);
+    EXPECT_NEAR(body->terminals[3].Displacement().y, 23.8342198905, 1e-9);
     for (const Physics::Terminal& t : body->terminals)
-        EXPECT_EQ(t.displacement.z, 0.0);
+        EXPECT_EQ(t.Displacement().z, 0.0);
 }
 
 TEST(PachinkoPegs, OneTerminalOutAtTheBottomLiftsTheWholeBodyAtRest)
@@ -159,28 +159,28 @@ TEST(PachinkoPegs, OneTerminalOutAtTheBottomLiftsTheWholeBodyAtRest)
     // Falling, with the lowest row just crossing the bottom line.
     for (Physics::Terminal& t : body->terminals)
     {
-        t.previousPosition = t.position + Vector3(2, 6, 0);
+        t.PreviousPosition() = t.Position() + Vector3(2, 6, 0);
     }
-    body->TerminalAt(0, 0, 0)->position.y = bottom - 0.5;
+    body->TerminalAt(0, 0, 0)->Position().y = bottom - 0.5;
     std::vector<Vector3> before;
     for (const Physics::Terminal& t : body->terminals)
-        before.push_back(t.position);
+        before.push_back(t.Position());
 
     pegs.Apply(body.get());
 
     for (size_t n = 0; n < before.size(); ++n)
     {
         const Physics::Terminal& t = body->terminals[n];
-        EXPECT_EQ(t.position.x, before[n].x);
-        EXPECT_NEAR(t.position.y, before[n].y + l.height + 100, 1e-9);
-        EXPECT_EQ(t.position.z, before[n].z);
-        EXPECT_EQ(t.previousPosition, t.position);   // velocity cleared
+        EXPECT_EQ(t.Position().x, before[n].x);
+        EXPECT_NEAR(t.Position().y, before[n].y + l.height + 100, 1e-9);
+        EXPECT_EQ(t.Position().z, before[n].z);
+        EXPECT_EQ(t.PreviousPosition(), t.Position());   // velocity cleared
     }
 
     // Lifted above the bottom line, the body stays where it is in the next step.
-    const Vector3 lifted = body->terminals[0].position;
+    const Vector3 lifted = body->terminals[0].Position();
     pegs.Apply(body.get());
-    EXPECT_EQ(body->terminals[0].position, lifted);
+    EXPECT_EQ(body->terminals[0].Position(), lifted);
 }
 
 TEST(PachinkoPegs, BodyExactlyOnTheBottomLineIsNotLifted)
@@ -189,7 +189,7 @@ TEST(PachinkoPegs, BodyExactlyOnTheBottomLineIsNotLifted)
     pegs.SetBoard(1000, 300, 40);
     auto body = force_test::MakeBlock(2, 1, 1, 10.0, Vector3(0, pegs.Layout().BottomLine(), 0));
     pegs.Apply(body.get());
-    EXPECT_EQ(body->terminals[0].position.y, pegs.Layout().BottomLine());
+    EXPECT_EQ(body->terminals[0].Position().y, pegs.Layout().BottomLine());
 }
 
 TEST(PachinkoPegs, BeyondTheSideWallsOnlyTheWallActsButEdgePegsStillPush)
@@ -230,7 +230,7 @@ TEST(PachinkoPegs, BeyondTheSideWallsOnlyTheWallActsButEdgePegsStillPush)
         SCOPED_TRACE(c.what);
         auto body = force_test::MakeLooseTerminals({c.at}, c.spacing);
         pegs.Apply(body.get());
-        const Vector3 d = body->terminals[0].displacement;
+        const Vector3 d = body->terminals[0].Displacement();
         EXPECT_NEAR(d.x, c.displacement.x, 1e-9);
         EXPECT_NEAR(d.y, c.displacement.y, 1e-9);
         EXPECT_EQ(d.z, 0.0);

@@ -58,9 +58,9 @@ TEST(PushRay, MovesTerminalsInsideTheCylinderRadiallyOntoItsSurface)
     for (size_t n = 0; n < std::size(cases); ++n)
     {
         SCOPED_TRACE(cases[n].what);
-        ExpectNear(body->terminals[n].displacement, cases[n].displacement);
+        ExpectNear(body->terminals[n].Displacement(), cases[n].displacement);
         // The push queues a displacement; the world moves the terminal later.
-        EXPECT_EQ(body->terminals[n].position, cases[n].at);
+        EXPECT_EQ(body->terminals[n].Position(), cases[n].at);
     }
 }
 
@@ -79,9 +79,9 @@ TEST(PushRay, TerminalOnTheRayGetsAFiniteCorrection)
 TEST(PushRay, AccumulatesOnTopOfDisplacementsOtherForcesQueued)
 {
     auto body = force_test::MakeLooseTerminals({Vector3(10, 20, 0)}, 10.0);
-    body->terminals[0].displacement = Vector3(0, -3, 0);
+    body->terminals[0].Displacement() = Vector3(0, -3, 0);
     ForceGeometry::PushAwayFromSegment(*body, Vector3(0, 0, 0), Vector3(5000, 0, 0), 29.0);
-    ExpectNear(body->terminals[0].displacement, Vector3(0, 6, 0));
+    ExpectNear(body->terminals[0].Displacement(), Vector3(0, 6, 0));
 }
 
 TEST(PushRay, DoesNothingWhileTheLeftButtonIsUp)
@@ -97,7 +97,7 @@ TEST(PushRay, DoesNothingWhileTheLeftButtonIsUp)
 
     for (const Physics::Terminal& t : body->terminals)
     {
-        EXPECT_EQ(t.displacement, Vector3(0, 0, 0));
+        EXPECT_EQ(t.Displacement(), Vector3(0, 0, 0));
         EXPECT_FALSE(t.broken);
     }
 }
