@@ -11,7 +11,8 @@ namespace Physics {
 
 // Spatial hash of terminal positions for the collision pass. Each pass copies what the pair
 // tests read out of the large terminal records into one compact array, sorted by cell (a
-// counting sort, so within a cell the terminals keep the order they were added in); the tests
+// counting sort whose pieces run side by side; within a cell the terminals keep the order they
+// were added in, whatever the number of threads); the tests
 // walk that array instead of the records. Cells are unbounded, so a scene of any extent fits.
 // When the box of occupied cells, with a margin of one cell, has no more cells than a few per
 // terminal (a pile, a single body), a plain array over that box numbers the cells in (x, y, z)
@@ -169,12 +170,19 @@ private:
         int32_t place;  // in box_, when the cells are numbered over their box
     };
     int32_t FindHashedCell(int32_t ci, int32_t cj, int32_t ck) const;
-    // The bounds of cells [begin, end).
-    void BoundCells(int32_t begin, int32_t end);
-    // Number the occupied cells, set each added terminal's cell and count the terminals of
-    // each cell; the first only when the box of cells is small enough, returning false if not.
+    // Number the occupied cells, leave in each added terminal's cell its place in box_ (boxed)
+    // or its cell, and set cellBegin_[c + 1] to the first entry of cell c; the first only when
+    // the box of cells is small enough, returning false if not.
     bool NumberCellsInBox();
     void NumberCellsByHash();
+    // Puts the scattered terminals of cells [begin, end) back in pair order, copies their
+    // entries and columns into place and bounds the cells.
+    void GatherCells(int32_t begin, int32_t end);
+    // Pieces of the sort: terminals or cells per piece, and places of the box per range when
+    // it counts and numbers its cells. The sort's result does not depend on them; they only
+    // weigh a piece's work against handing it to a thread.
+    static constexpr size_t kSortGrain = 4096;
+    static constexpr size_t kBoxGrain = 16384;
 
     uint32_t SlotOf(int32_t ci, int32_t cj, int32_t ck) const {
         // Multiplicative hash over the three coordinates; the top bits are the best mixed.
@@ -200,7 +208,7 @@ private:
     std::vector<CellRecord> cells_;      // by cell number
     std::vector<CellBounds> bounds_;     // by cell number
     // One more than the cell count: cell c spans [cellBegin_[c], cellBegin_[c + 1]); while
-    // terminals are added, cellBegin_[c + 1] counts those of cell c.
+    // the sort scatters, cellBegin_[c + 1] is the next free entry of cell c.
     std::vector<int32_t> cellBegin_ = std::vector<int32_t>(1, 0);
     std::vector<Slot> slots_ = std::vector<Slot>(2);
     // Cells occupied in this pass, lowest and highest coordinate per axis; lo_ above hi_ while
@@ -212,6 +220,10 @@ private:
     int64_t boxLo_[3] = {0, 0, 0};
     uint64_t boxExtent_[3] = {0, 0, 0};
     std::vector<int32_t> box_;
+    // Per range of the box: its occupied cells and their terminals, then the running sums.
+    std::vector<int32_t> rangeCells_, rangeEntries_;
+    // The pass's terminals by their place in pair order, in cell order.
+    std::vector<int32_t> sorted_;
     std::vector<Pair> pairs_;
     std::vector<int32_t> pieceCounts_;
 };
