@@ -24,6 +24,9 @@ void TerminalHashGrid::Reserve(size_t terminals) {
     // for bodies pressed hard together.
     pairs_.resize(kPairsPerTerminal * terminals);
     pieceCounts_.assign(terminals / kPieceEntries + 2, 0);
+    pairEndsBegin_.assign(terminals + 1, 0);
+    pairEnds_.resize(2 * pairs_.size());
+    pairEndsRanges_.assign(terminals / kPairEndsGrain + 2, 0);
     box_.resize(kBoxCellsPerTerminal * terminals);
     rangeCells_.assign(box_.size() / kBoxGrain + 1, 0);
     rangeEntries_.assign(box_.size() / kBoxGrain + 1, 0);
@@ -82,6 +85,7 @@ void TerminalHashGrid::AddTerminals(Terminal* terminals, int32_t count, int32_t 
                                body->selfCollisionSkipDistance,
                                (terminal->surface ? kSurface : 0) | (body->surfaceCollisions ? 0 : kBodySkipsSurfacePairs)};
         displacement_[place] = terminal->displacement;
+        pairEndsBegin_[place + 1] = 0;
         added_[place] = AddedTerminal{terminal, 0, rank, {c[0], c[1], c[2]}};
     }
 }
@@ -265,9 +269,11 @@ void TerminalHashGrid::GatherCells(int32_t begin, int32_t end) {
 }
 
 void TerminalHashGrid::WriteBack() {
-    ForRanges(static_cast<size_t>(count_), kTerminalGrain, [this](size_t begin, size_t end) {
-        for (size_t n = begin; n < end; ++n) added_[n].terminal->displacement = displacement_[n];
-    });
+    ForRanges(static_cast<size_t>(count_), kTerminalGrain, [this](size_t begin, size_t end) { WriteBack(begin, end); });
+}
+
+void TerminalHashGrid::WriteBack(size_t begin, size_t end) {
+    for (size_t n = begin; n < end; ++n) added_[n].terminal->displacement = displacement_[n];
 }
 
 }  // namespace Physics

@@ -61,6 +61,8 @@ public:
     void Sort();
     // Hands every added terminal its accumulated displacement back.
     void WriteBack();
+    // The same for the terminals added in places [begin, end).
+    void WriteBack(size_t begin, size_t end);
 
     // Cell coordinate along one axis of a position component (truncated toward zero, so cell
     // 0 spans two cell sizes). Clamped to +-2^30 so any position, even a runaway or NaN one,
@@ -148,6 +150,17 @@ public:
     static constexpr int32_t kPieceEntries = 2048;
     int32_t* PieceCounts() { return pieceCounts_.data(); }
 
+    // The pairs each terminal is an end of, for adding the pushes terminal by terminal: while
+    // the pieces find their pairs, PairEndsBegin()[n + 1] counts those of the terminal added
+    // n-th (Add starts it at 0); then the counts become first places in PairEnds(), two per
+    // pair of the list's capacity, each holding 2 p + 1 where the terminal is pair p's first
+    // and 2 p where it is its second.
+    int32_t* PairEndsBegin() { return pairEndsBegin_.data(); }
+    int32_t* PairEnds() { return pairEnds_.data(); }
+    // Running sums over fixed ranges of terminals, one per range of kPairEndsGrain.
+    static constexpr size_t kPairEndsGrain = 4096;
+    int32_t* PairEndsRanges() { return pairEndsRanges_.data(); }
+
 private:
     static constexpr double kCellLimit = 1073741824.0;  // 2^30
     static constexpr int32_t kCellLimitInt = 1073741824;
@@ -226,6 +239,7 @@ private:
     std::vector<int32_t> sorted_;
     std::vector<Pair> pairs_;
     std::vector<int32_t> pieceCounts_;
+    std::vector<int32_t> pairEndsBegin_, pairEnds_, pairEndsRanges_;
 };
 
 }  // namespace Physics
