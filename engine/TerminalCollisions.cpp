@@ -102,9 +102,11 @@ inline Vector3 Push(const Entry& t, const Entry& u) {
     return d * ((r - dist) / dist * 0.5);
 }
 
-// The pairs of a pass as they are found.
+// The pairs of a pass as they are found, each with its push: while the pair's entries are at
+// hand, rather than when its ends' sums gather it.
 struct PairList {
     Pair* pairs;
+    Vector3* pushes;
     int32_t found, capacity;
 
     // Appends the pair of a and b, b's cell lying at offset o from a's, unless the skip rules
@@ -116,6 +118,7 @@ struct PairList {
         if (Skipped(t, u)) return true;
         if (found == capacity) return false;
         const int32_t s = aFirst ? 1 : -1;
+        pushes[found] = Push(t, u);
         pairs[found++] = Pair{t.order, u.order, BlockIndex(s * o[0], s * o[1], s * o[2])};
         return true;
     }
@@ -548,7 +551,7 @@ World::FoundPairs World::FindTerminalPairs() {
         // grid's capacity.
         const int32_t start = piece * kSlice;
         const int32_t room = std::min<int64_t>(kSlice, static_cast<int64_t>(grid.PairCapacity()) - start);
-        PairList list{pairs + start, 0, room};
+        PairList list{pairs + start, grid.PairPushes() + start, 0, room};
         bool fits = true;
         for (int32_t c = begin; fits && c < end; ++c) fits = find(grid, c, steps, list);
         found[piece] = list.found;
@@ -562,7 +565,7 @@ World::FoundPairs World::FindTerminalPairs() {
         }
     });
     if (!full.load(std::memory_order_relaxed)) return FoundPairs::kInPieces;
-    PairList list{pairs, 0, static_cast<int32_t>(grid.PairCapacity())};
+    PairList list{pairs, grid.PairPushes(), 0, static_cast<int32_t>(grid.PairCapacity())};
     for (int32_t c = 0; c < cellCount; ++c)
         if (!find(grid, c, steps, list)) return FoundPairs::kTooMany;
     // No two pairs compare equal, so every sort leaves the same list. Under the thread checker
@@ -645,7 +648,7 @@ void World::PushPairsTerminalByTerminal() {
         if (a.block != b.block) return a.block < b.block;
         return a.second > b.second;
     };
-    const Entry* entries = grid.Entries();
+    const Vector3* pushes = grid.PairPushes();
     Vector3* displacement = grid.Displacements();
     ForRanges(count, kTerminalGrain, [&](size_t first, size_t last) {
         for (size_t n = first; n < last; ++n) {
@@ -659,8 +662,7 @@ void World::PushPairsTerminalByTerminal() {
             }
             Vector3 d = displacement[n];
             for (int32_t q = 0; q < owned; ++q) {
-                const Pair& pair = pairs[own[q] >> 1];
-                const Vector3 push = Push(entries[grid.Position(pair.first)], entries[grid.Position(pair.second)]);
+                const Vector3& push = pushes[own[q] >> 1];
                 if (own[q] & 1)
                     d += push;
                 else

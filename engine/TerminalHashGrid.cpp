@@ -23,6 +23,7 @@ void TerminalHashGrid::Reserve(size_t terminals) {
     // A resting pile has a contact for every few dozen terminals; four per terminal leave room
     // for bodies pressed hard together.
     pairs_.resize(kPairsPerTerminal * terminals);
+    pushes_.resize(pairs_.size());
     pieceCounts_.assign(terminals / kPieceEntries + 2, 0);
     pairEndsBegin_.assign(terminals + 1, 0);
     pairEnds_.resize(2 * pairs_.size());

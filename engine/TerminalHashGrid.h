@@ -142,6 +142,8 @@ public:
     // otherwise.
     static constexpr int32_t kPairsPerTerminal = 4;
     Pair* Pairs() { return pairs_.data(); }
+    // The push of each pair, beside it: half the overlap, pointing from second to first.
+    Vector3* PairPushes() { return pushes_.data(); }
     size_t PairCapacity() const { return pairs_.size(); }
 
     // The pair search goes piece by piece, side by side: piece n holds the cells whose first
@@ -238,6 +240,7 @@ private:
     // The pass's terminals by their place in pair order, in cell order.
     std::vector<int32_t> sorted_;
     std::vector<Pair> pairs_;
+    std::vector<Vector3> pushes_;
     std::vector<int32_t> pieceCounts_;
     std::vector<int32_t> pairEndsBegin_, pairEnds_, pairEndsRanges_;
 };
