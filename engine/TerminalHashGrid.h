@@ -197,7 +197,7 @@ private:
     // it counts and numbers its cells. The sort's result does not depend on them; they only
     // weigh a piece's work against handing it to a thread.
     static constexpr size_t kSortGrain = 4096;
-    static constexpr size_t kBoxGrain = 16384;
+    static constexpr size_t kBoxGrain = 65536;
 
     uint32_t SlotOf(int32_t ci, int32_t cj, int32_t ck) const {
         // Multiplicative hash over the three coordinates; the top bits are the best mixed.
