@@ -632,11 +632,16 @@ void World::PushPairsTerminalByTerminal() {
     const Pair* pairs = grid.Pairs();
     const int32_t* found = grid.PieceCounts();
     int32_t* ends = grid.PairEnds();
-    ForEach((count + kPiece - 1) / kPiece, [=](size_t piece) {
-        const int32_t start = static_cast<int32_t>(piece) * kSlice;
-        for (int32_t p = start; p < start + found[piece]; ++p) {
-            ends[CountOne(begin[pairs[p].first + 1])] = 2 * p + 1;
-            ends[CountOne(begin[pairs[p].second + 1])] = 2 * p;
+    // Pieces hold few pairs each: a few pieces to a task, so a small pass does this without
+    // the pool.
+    constexpr size_t kPiecesPerTask = 4;
+    ForRanges((count + kPiece - 1) / kPiece, kPiecesPerTask, [=](size_t firstPiece, size_t lastPiece) {
+        for (size_t piece = firstPiece; piece < lastPiece; ++piece) {
+            const int32_t start = static_cast<int32_t>(piece) * kSlice;
+            for (int32_t p = start; p < start + found[piece]; ++p) {
+                ends[CountOne(begin[pairs[p].first + 1])] = 2 * p + 1;
+                ends[CountOne(begin[pairs[p].second + 1])] = 2 * p;
+            }
         }
     });
     // Each terminal's ends in the order above (a terminal has few), then its pushes.
@@ -650,7 +655,7 @@ void World::PushPairsTerminalByTerminal() {
     };
     const Vector3* pushes = grid.PairPushes();
     Vector3* displacement = grid.Displacements();
-    ForRanges(count, kTerminalGrain, [&](size_t first, size_t last) {
+    ForRanges(count, kGrain, [&](size_t first, size_t last) {
         for (size_t n = first; n < last; ++n) {
             int32_t* own = ends + begin[n];
             const int32_t owned = begin[n + 1] - begin[n];

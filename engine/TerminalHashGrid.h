@@ -159,7 +159,9 @@ public:
     // and 2 p where it is its second.
     int32_t* PairEndsBegin() { return pairEndsBegin_.data(); }
     int32_t* PairEnds() { return pairEnds_.data(); }
-    // Running sums over fixed ranges of terminals, one per range of kPairEndsGrain.
+    // Running sums over fixed ranges of terminals, one per range of kPairEndsGrain; the sums of
+    // the pushes go in ranges of the same size, light work that a pass of a few thousand
+    // terminals does without the pool.
     static constexpr size_t kPairEndsGrain = 4096;
     int32_t* PairEndsRanges() { return pairEndsRanges_.data(); }
 
