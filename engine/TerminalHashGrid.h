@@ -244,7 +244,9 @@ private:
     std::vector<Pair> pairs_;
     std::vector<Vector3> pushes_;
     std::vector<int32_t> pieceCounts_;
-    std::vector<int32_t> pairEndsBegin_, pairEnds_, pairEndsRanges_;
+    // One more than the terminals, as cellBegin_ is, so that a pass over none has its 0 too.
+    std::vector<int32_t> pairEndsBegin_ = std::vector<int32_t>(1, 0);
+    std::vector<int32_t> pairEnds_, pairEndsRanges_;
 };
 
 }  // namespace Physics
