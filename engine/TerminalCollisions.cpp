@@ -102,9 +102,11 @@ inline Vector3 Push(const Entry& t, const Entry& u) {
     return d * ((r - dist) / dist * 0.5);
 }
 
-// The pairs of a pass as they are found.
+// The pairs of a pass as they are found, each with its push: while the pair's entries are at
+// hand, rather than when its ends' sums gather it.
 struct PairList {
     Pair* pairs;
+    Vector3* pushes;
     int32_t found, capacity;
 
     // Appends the pair of a and b, b's cell lying at offset o from a's, unless the skip rules
@@ -116,6 +118,7 @@ struct PairList {
         if (Skipped(t, u)) return true;
         if (found == capacity) return false;
         const int32_t s = aFirst ? 1 : -1;
+        pushes[found] = Push(t, u);
         pairs[found++] = Pair{t.order, u.order, BlockIndex(s * o[0], s * o[1], s * o[2])};
         return true;
     }
@@ -480,24 +483,38 @@ void World::CollideTerminals() {
     }
     grid.Added(places, lo, hi);
     grid.Sort();
-    const int32_t found = FindTerminalPairs();
-    if (found >= 0)
-        PushTerminalPairs(found);
-    else
-        CollideInPairOrder();
+    switch (FindTerminalPairs()) {
+        case FoundPairs::kInPieces:
+            PushPairsTerminalByTerminal();
+            return;
+        case FoundPairs::kInOneList:
+            PushTerminalPairs(listed_);
+            break;
+        case FoundPairs::kTooMany:
+            CollideInPairOrder();
+            break;
+    }
     grid.WriteBack();
 }
 
+namespace {
+
+// Adds one to a counter that several pieces may count in at once; returns its value before.
+// The counts come out the same in any order; where a count hands out places, the places are
+// put in order afterwards.
+inline int32_t CountOne(int32_t& counter) { return __atomic_fetch_add(&counter, 1, __ATOMIC_RELAXED); }
+
+}  // namespace
+
 // Reads the grid, writes its pair list: every overlapping pair in adjacent cells that the skip
-// rules let through, sorted into the order its pushes are added in. Each pair of cells is
-// walked once and each pair of terminals tested once, with no regard to pair order, so the
-// walk has no early exits. -1 when the list is full.
+// rules let through. Each pair of cells is walked once and each pair of terminals tested once,
+// with no regard to pair order, so the walk has no early exits.
 // The cells are searched in pieces side by side (see TerminalHashGrid::PieceCounts), each
-// piece into its own slice of the list; the slices are then closed up in piece order. A piece
-// whose slice fills up sends the whole search back to one list, as a single thread would make
-// it. No pair appears twice, so the sort leaves the same list whatever order the pairs were
-// found in.
-int32_t World::FindTerminalPairs() {
+// piece into its own slice of the list, counting for each terminal the pairs it is an end of.
+// A piece whose slice fills up sends the whole search back to one list, as a single thread
+// would make it, sorted into the order its pushes are added in; when that fills up too, the
+// pass is left to CollideInPairOrder.
+World::FoundPairs World::FindTerminalPairs() {
     const FindPairsOfCell find =
         wideCandidateTests && UseAvx2Copies() ? FindPairsOfCellWide : FindPairsOfCellOneByOne;
     int32_t boxSteps[13];
@@ -513,6 +530,7 @@ int32_t World::FindTerminalPairs() {
     const int32_t pieces = (count + kPiece - 1) / kPiece;
     Pair* pairs = grid.Pairs();
     int32_t* found = grid.PieceCounts();
+    int32_t* ends = grid.PairEndsBegin();
     // The first cell of each piece: the first whose entries start at or past the piece's start.
     auto firstCell = [this, cellCount](int32_t entry) {
         int32_t lo = 0, hi = cellCount;
@@ -533,25 +551,23 @@ int32_t World::FindTerminalPairs() {
         // grid's capacity.
         const int32_t start = piece * kSlice;
         const int32_t room = std::min<int64_t>(kSlice, static_cast<int64_t>(grid.PairCapacity()) - start);
-        PairList list{pairs + start, 0, room};
+        PairList list{pairs + start, grid.PairPushes() + start, 0, room};
         bool fits = true;
         for (int32_t c = begin; fits && c < end; ++c) fits = find(grid, c, steps, list);
         found[piece] = list.found;
-        if (!fits) full.store(true, std::memory_order_relaxed);
-    });
-    int32_t total = 0;
-    if (!full.load(std::memory_order_relaxed)) {
-        for (int32_t piece = 0; piece < pieces; ++piece) {
-            if (piece * kSlice != total)
-                std::copy(pairs + piece * kSlice, pairs + piece * kSlice + found[piece], pairs + total);
-            total += found[piece];
+        if (!fits) {
+            full.store(true, std::memory_order_relaxed);
+            return;
         }
-    } else {
-        PairList list{pairs, 0, static_cast<int32_t>(grid.PairCapacity())};
-        for (int32_t c = 0; c < cellCount; ++c)
-            if (!find(grid, c, steps, list)) return -1;
-        total = list.found;
-    }
+        for (int32_t p = 0; p < list.found; ++p) {
+            CountOne(ends[list.pairs[p].first + 1]);
+            CountOne(ends[list.pairs[p].second + 1]);
+        }
+    });
+    if (!full.load(std::memory_order_relaxed)) return FoundPairs::kInPieces;
+    PairList list{pairs, grid.PairPushes(), 0, static_cast<int32_t>(grid.PairCapacity())};
+    for (int32_t c = 0; c < cellCount; ++c)
+        if (!find(grid, c, steps, list)) return FoundPairs::kTooMany;
     // No two pairs compare equal, so every sort leaves the same list. Under the thread checker
     // the plain sort: the pool's sort hands the pairs between threads where the checker cannot
     // see it (see Parallel.h).
@@ -561,11 +577,106 @@ int32_t World::FindTerminalPairs() {
         return x.second > y.second;
     };
 #if defined(__SANITIZE_THREAD__)
-    std::sort(pairs, pairs + total, inPushOrder);
+    std::sort(pairs, pairs + list.found, inPushOrder);
 #else
-    tbb::parallel_sort(pairs, pairs + total, inPushOrder);
+    tbb::parallel_sort(pairs, pairs + list.found, inPushOrder);
 #endif
-    return total;
+    listed_ = list.found;
+    return FoundPairs::kInOneList;
+}
+
+// Reads the pieces' pairs and the grid, writes the grid's displacements and hands them back to
+// the terminals: the pushes of the pairs in the order PushTerminalPairs adds them from the
+// sorted list, but gathered terminal by terminal, terminals side by side. A terminal meets
+// its pairs in the sorted list first where it is the second (their first is an earlier
+// terminal, and the list runs by first), by their first, each first once; then where it is the
+// first, by the partner's place in the block, then partners in decreasing pair order. So each
+// terminal's displacement is the same sum, added in the same order, as from the sorted list.
+void World::PushPairsTerminalByTerminal() {
+    const size_t count = static_cast<size_t>(grid.Count());
+    constexpr size_t kGrain = TerminalHashGrid::kPairEndsGrain;
+    const size_t ranges = (count + kGrain - 1) / kGrain;
+    int32_t* begin = grid.PairEndsBegin();
+    int32_t* rangeFirst = grid.PairEndsRanges();
+    // Counts to first places, in fixed ranges of terminals: each range sums its counts, a
+    // running sum over the ranges gives each its first place, and each range hands out its own
+    // places from there. begin[n + 1] is then the first place of terminal n.
+    ForRanges(ranges, 1, [=](size_t first, size_t last) {
+        for (size_t r = first; r < last; ++r) {
+            int32_t sum = 0;
+            for (size_t n = r * kGrain; n < std::min(count, (r + 1) * kGrain); ++n) sum += begin[n + 1];
+            rangeFirst[r] = sum;
+        }
+    });
+    int32_t running = 0;
+    for (size_t r = 0; r < ranges; ++r) {
+        const int32_t sum = rangeFirst[r];
+        rangeFirst[r] = running;
+        running += sum;
+    }
+    ForRanges(ranges, 1, [=](size_t first, size_t last) {
+        for (size_t r = first; r < last; ++r) {
+            int32_t place = rangeFirst[r];
+            for (size_t n = r * kGrain; n < std::min(count, (r + 1) * kGrain); ++n) {
+                const int32_t ends = begin[n + 1];
+                begin[n + 1] = place;
+                place += ends;
+            }
+        }
+    });
+    begin[0] = 0;
+    // Every pair takes the next place of both its ends, pieces side by side; counting on
+    // begin[n + 1] leaves it at the end of terminal n's places, where terminal n + 1's begin.
+    constexpr int32_t kPiece = TerminalHashGrid::kPieceEntries;
+    constexpr int32_t kSlice = TerminalHashGrid::kPairsPerTerminal * kPiece;
+    const Pair* pairs = grid.Pairs();
+    const int32_t* found = grid.PieceCounts();
+    int32_t* ends = grid.PairEnds();
+    // Pieces hold few pairs each: a few pieces to a task, so a small pass does this without
+    // the pool.
+    constexpr size_t kPiecesPerTask = 4;
+    ForRanges((count + kPiece - 1) / kPiece, kPiecesPerTask, [=](size_t firstPiece, size_t lastPiece) {
+        for (size_t piece = firstPiece; piece < lastPiece; ++piece) {
+            const int32_t start = static_cast<int32_t>(piece) * kSlice;
+            for (int32_t p = start; p < start + found[piece]; ++p) {
+                ends[CountOne(begin[pairs[p].first + 1])] = 2 * p + 1;
+                ends[CountOne(begin[pairs[p].second + 1])] = 2 * p;
+            }
+        }
+    });
+    // Each terminal's ends in the order above (a terminal has few), then its pushes.
+    const auto before = [pairs](int32_t x, int32_t y) {
+        if ((x & 1) != (y & 1)) return (x & 1) == 0;
+        const Pair& a = pairs[x >> 1];
+        const Pair& b = pairs[y >> 1];
+        if ((x & 1) == 0) return a.first < b.first;
+        if (a.block != b.block) return a.block < b.block;
+        return a.second > b.second;
+    };
+    const Vector3* pushes = grid.PairPushes();
+    Vector3* displacement = grid.Displacements();
+    ForRanges(count, kGrain, [&](size_t first, size_t last) {
+        for (size_t n = first; n < last; ++n) {
+            int32_t* own = ends + begin[n];
+            const int32_t owned = begin[n + 1] - begin[n];
+            for (int32_t q = 1; q < owned; ++q) {
+                const int32_t end = own[q];
+                int32_t p = q;
+                for (; p > 0 && before(end, own[p - 1]); --p) own[p] = own[p - 1];
+                own[p] = end;
+            }
+            Vector3 d = displacement[n];
+            for (int32_t q = 0; q < owned; ++q) {
+                const Vector3& push = pushes[own[q] >> 1];
+                if (own[q] & 1)
+                    d += push;
+                else
+                    d -= push;
+            }
+            displacement[n] = d;
+        }
+        grid.WriteBack(first, last);
+    });
 }
 
 // Reads the sorted pair list, writes the grid's displacements.

@@ -23,8 +23,15 @@ void TerminalHashGrid::Reserve(size_t terminals) {
     // A resting pile has a contact for every few dozen terminals; four per terminal leave room
     // for bodies pressed hard together.
     pairs_.resize(kPairsPerTerminal * terminals);
+    pushes_.resize(pairs_.size());
     pieceCounts_.assign(terminals / kPieceEntries + 2, 0);
+    pairEndsBegin_.assign(terminals + 1, 0);
+    pairEnds_.resize(2 * pairs_.size());
+    pairEndsRanges_.assign(terminals / kPairEndsGrain + 2, 0);
     box_.resize(kBoxCellsPerTerminal * terminals);
+    rangeCells_.assign(box_.size() / kBoxGrain + 1, 0);
+    rangeEntries_.assign(box_.size() / kBoxGrain + 1, 0);
+    sorted_.resize(terminals);
     // At least two slots per terminal, so the occupied cells (fewer than the terminals) leave
     // most slots free and a probe rarely takes more than a step.
     size_t slots = 2;
@@ -79,6 +86,7 @@ void TerminalHashGrid::AddTerminals(Terminal* terminals, int32_t count, int32_t 
                                body->selfCollisionSkipDistance,
                                (terminal->surface ? kSurface : 0) | (body->surfaceCollisions ? 0 : kBodySkipsSurfacePairs)};
         displacement_[place] = terminal->Displacement();
+        pairEndsBegin_[place + 1] = 0;
         added_[place] = AddedTerminal{terminal, 0, rank, {c[0], c[1], c[2]}};
     }
 }
@@ -90,6 +98,14 @@ void TerminalHashGrid::Added(int32_t count, const int32_t lo[3], const int32_t h
         hi_[axis] = std::max(hi_[axis], hi[axis]);
     }
 }
+
+namespace {
+
+// Adds one to a counter that several pieces may count in at once. The sum is the same in any
+// order, so the counts are; where a count decides a place, the places are put in order after.
+inline int32_t CountOne(int32_t& counter) { return __atomic_fetch_add(&counter, 1, __ATOMIC_RELAXED); }
+
+}  // namespace
 
 bool TerminalHashGrid::NumberCellsInBox() {
     // Extents are checked one by one, so no product can overflow: coordinates lie within
@@ -103,34 +119,71 @@ bool TerminalHashGrid::NumberCellsInBox() {
         boxExtent_[axis] = extent;
     }
     boxed_ = true;
-    std::fill(box_.begin(), box_.begin() + static_cast<ptrdiff_t>(volume), -1);
-    for (int32_t n = 0; n < count_; ++n) {
-        AddedTerminal& a = added_[n];
-        const uint64_t i = static_cast<uint64_t>(a.coordinate[0] - boxLo_[0]);
-        const uint64_t j = static_cast<uint64_t>(a.coordinate[1] - boxLo_[1]);
-        const uint64_t k = static_cast<uint64_t>(a.coordinate[2] - boxLo_[2]);
-        a.cell = static_cast<int32_t>((i * boxExtent_[1] + j) * boxExtent_[2] + k);
-        box_[a.cell] = 0;
+    // First the box counts the terminals of each of its places, ...
+    ForRanges(volume, kBoxGrain, [this](size_t begin, size_t end) {
+        std::fill(box_.begin() + static_cast<ptrdiff_t>(begin), box_.begin() + static_cast<ptrdiff_t>(end), 0);
+    });
+    ForRanges(static_cast<size_t>(count_), kSortGrain, [this](size_t begin, size_t end) {
+        for (size_t n = begin; n < end; ++n) {
+            AddedTerminal& a = added_[n];
+            const uint64_t i = static_cast<uint64_t>(a.coordinate[0] - boxLo_[0]);
+            const uint64_t j = static_cast<uint64_t>(a.coordinate[1] - boxLo_[1]);
+            const uint64_t k = static_cast<uint64_t>(a.coordinate[2] - boxLo_[2]);
+            a.cell = static_cast<int32_t>((i * boxExtent_[1] + j) * boxExtent_[2] + k);
+            CountOne(box_[a.cell]);
+        }
+    });
+    // ... then the occupied places are numbered in (x, y, z) order, in fixed ranges of the box:
+    // each range counts its cells and terminals, a running sum over the ranges gives each range
+    // its first cell and first entry, and each range numbers its own cells from there. A place
+    // then holds its cell's number (-1 when empty), and cellBegin_[c + 1] the first entry of
+    // cell c, which the scatter counts on to the cell's end.
+    const size_t ranges = (volume + kBoxGrain - 1) / kBoxGrain;
+    ForRanges(ranges, 1, [this, volume](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) {
+            const int32_t* place = box_.data() + r * kBoxGrain;
+            const int32_t* last = box_.data() + std::min<size_t>((r + 1) * kBoxGrain, volume);
+            int32_t cells = 0, entries = 0;
+            for (; place != last; ++place) {
+                cells += *place > 0;
+                entries += *place;
+            }
+            rangeCells_[r] = cells;
+            rangeEntries_[r] = entries;
+        }
+    });
+    int32_t cells = 0, entries = 0;
+    for (size_t r = 0; r < ranges; ++r) {
+        const int32_t c = rangeCells_[r], e = rangeEntries_[r];
+        rangeCells_[r] = cells;
+        rangeEntries_[r] = entries;
+        cells += c;
+        entries += e;
     }
-    // The margin holds no terminal, so the walk covers the inner box only.
-    for (uint64_t i = 1; i + 1 < boxExtent_[0]; ++i)
-        for (uint64_t j = 1; j + 1 < boxExtent_[1]; ++j) {
-            int32_t* row = &box_[(i * boxExtent_[1] + j) * boxExtent_[2]];
-            for (uint64_t k = 1; k + 1 < boxExtent_[2]; ++k) {
-                if (row[k] < 0) continue;
-                row[k] = cellCount_;
-                cells_[cellCount_] = CellRecord{{static_cast<int32_t>(boxLo_[0] + static_cast<int64_t>(i)),
-                                                 static_cast<int32_t>(boxLo_[1] + static_cast<int64_t>(j)),
-                                                 static_cast<int32_t>(boxLo_[2] + static_cast<int64_t>(k))},
-                                                static_cast<int32_t>(row - box_.data()) + static_cast<int32_t>(k)};
-                cellBegin_[++cellCount_] = 0;
+    cellCount_ = cells;
+    cellBegin_[0] = 0;
+    ForRanges(ranges, 1, [this, volume](size_t begin, size_t end) {
+        const uint64_t plane = boxExtent_[1] * boxExtent_[2];
+        for (size_t r = begin; r < end; ++r) {
+            int32_t cell = rangeCells_[r], entry = rangeEntries_[r];
+            const size_t last = std::min<size_t>((r + 1) * kBoxGrain, volume);
+            for (size_t p = r * kBoxGrain; p < last; ++p) {
+                const int32_t terminals = box_[p];
+                if (terminals == 0) {
+                    box_[p] = -1;
+                    continue;
+                }
+                const uint64_t i = p / plane, j = p % plane / boxExtent_[2], k = p % boxExtent_[2];
+                cells_[cell] = CellRecord{{static_cast<int32_t>(boxLo_[0] + static_cast<int64_t>(i)),
+                                           static_cast<int32_t>(boxLo_[1] + static_cast<int64_t>(j)),
+                                           static_cast<int32_t>(boxLo_[2] + static_cast<int64_t>(k))},
+                                          static_cast<int32_t>(p)};
+                cellBegin_[cell + 1] = entry;
+                box_[p] = cell++;
+                entry += terminals;
             }
         }
-    for (int32_t n = 0; n < count_; ++n) {
-        AddedTerminal& a = added_[n];
-        a.cell = box_[a.cell];
-        ++cellBegin_[a.cell + 1];
-    }
+    });
     return true;
 }
 
@@ -152,12 +205,7 @@ void TerminalHashGrid::NumberCellsByHash() {
         a.cell = slot.cell;
         ++cellBegin_[slot.cell + 1];
     }
-}
-
-void TerminalHashGrid::Sort() {
-    if (!NumberCellsInBox()) NumberCellsByHash();
-    // Counts to first positions, then a stable scatter: afterwards cellBegin_[c + 1] has moved
-    // on to the end of cell c, which is where cell c + 1 begins.
+    // Counts to first entries: cellBegin_[c + 1] becomes the first entry of cell c.
     int32_t running = 0;
     for (int32_t c = 1; c <= cellCount_; ++c) {
         const int32_t count = cellBegin_[c];
@@ -165,33 +213,55 @@ void TerminalHashGrid::Sort() {
         running += count;
     }
     cellBegin_[0] = 0;
-    for (int32_t n = 0; n < count_; ++n) {
-        const Entry& e = staged_[n];
-        const int32_t q = cellBegin_[added_[n].cell + 1]++;
-        position_[n] = q;
-        entries_[q] = e;
-        x_[q] = e.position.x;
-        y_[q] = e.position.y;
-        z_[q] = e.position.z;
-        radius_[q] = e.radius;
-        rank_[q] = e.rank;
-        i_[q] = e.latticeIndex.i;
-        j_[q] = e.latticeIndex.j;
-        k_[q] = e.latticeIndex.k;
-    }
-    // Each cell's bounds from its own entries, cells side by side.
-    ForRanges(static_cast<size_t>(cellCount_), kTerminalGrain, [this](size_t begin, size_t end) {
-        BoundCells(static_cast<int32_t>(begin), static_cast<int32_t>(end));
+}
+
+void TerminalHashGrid::Sort() {
+    const bool boxed = NumberCellsInBox();
+    if (!boxed) NumberCellsByHash();
+    // The scatter: every terminal takes the next free entry of its cell, pieces side by side,
+    // so within a cell the entries are taken in whatever order the pieces get there. Counting
+    // on cellBegin_[c + 1] leaves it at the end of cell c, where cell c + 1 begins.
+    ForRanges(static_cast<size_t>(count_), kSortGrain, [this, boxed](size_t begin, size_t end) {
+        for (size_t n = begin; n < end; ++n) {
+            AddedTerminal& a = added_[n];
+            if (boxed) a.cell = box_[a.cell];
+            sorted_[CountOne(cellBegin_[a.cell + 1])] = static_cast<int32_t>(n);
+        }
+    });
+    // Then, cells side by side, each cell's terminals are put back in pair order, which makes
+    // the sort stable and the same whatever order the scatter took them in; the entries and
+    // columns are copied in that order, and the cell's bounds taken from them.
+    ForRanges(static_cast<size_t>(cellCount_), kSortGrain, [this](size_t begin, size_t end) {
+        GatherCells(static_cast<int32_t>(begin), static_cast<int32_t>(end));
     });
 }
 
-void TerminalHashGrid::BoundCells(int32_t begin, int32_t end) {
+void TerminalHashGrid::GatherCells(int32_t begin, int32_t end) {
     for (int32_t c = begin; c < end; ++c) {
+        const int32_t first = cellBegin_[c], last = cellBegin_[c + 1];
+        // Cells hold a few terminals: an insertion sort.
+        for (int32_t q = first + 1; q < last; ++q) {
+            const int32_t n = sorted_[q];
+            int32_t p = q;
+            for (; p > first && sorted_[p - 1] > n; --p) sorted_[p] = sorted_[p - 1];
+            sorted_[p] = n;
+        }
         CellBounds& b = bounds_[c];
-        const Entry& first = entries_[cellBegin_[c]];
-        b = CellBounds{first.position, first.position, first.radius};
-        for (int32_t q = cellBegin_[c] + 1; q < cellBegin_[c + 1]; ++q) {
-            const Entry& e = entries_[q];
+        const Entry& firstEntry = staged_[sorted_[first]];
+        b = CellBounds{firstEntry.position, firstEntry.position, firstEntry.radius};
+        for (int32_t q = first; q < last; ++q) {
+            const int32_t n = sorted_[q];
+            const Entry& e = staged_[n];
+            position_[n] = q;
+            entries_[q] = e;
+            x_[q] = e.position.x;
+            y_[q] = e.position.y;
+            z_[q] = e.position.z;
+            radius_[q] = e.radius;
+            rank_[q] = e.rank;
+            i_[q] = e.latticeIndex.i;
+            j_[q] = e.latticeIndex.j;
+            k_[q] = e.latticeIndex.k;
             b.lo = Vector3(std::min(b.lo.x, e.position.x), std::min(b.lo.y, e.position.y), std::min(b.lo.z, e.position.z));
             b.hi = Vector3(std::max(b.hi.x, e.position.x), std::max(b.hi.y, e.position.y), std::max(b.hi.z, e.position.z));
             b.radius = std::max(b.radius, e.radius);
@@ -200,9 +270,11 @@ void TerminalHashGrid::BoundCells(int32_t begin, int32_t end) {
 }
 
 void TerminalHashGrid::WriteBack() {
-    ForRanges(static_cast<size_t>(count_), kTerminalGrain, [this](size_t begin, size_t end) {
-        for (size_t n = begin; n < end; ++n) added_[n].terminal->Displacement() = displacement_[n];
-    });
+    ForRanges(static_cast<size_t>(count_), kTerminalGrain, [this](size_t begin, size_t end) { WriteBack(begin, end); });
+}
+
+void TerminalHashGrid::WriteBack(size_t begin, size_t end) {
+    for (size_t n = begin; n < end; ++n) added_[n].terminal->Displacement() = displacement_[n];
 }
 
 }  // namespace Physics

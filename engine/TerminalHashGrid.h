@@ -11,7 +11,8 @@ namespace Physics {
 
 // Spatial hash of terminal positions for the collision pass. Each pass copies what the pair
 // tests read out of the large terminal records into one compact array, sorted by cell (a
-// counting sort, so within a cell the terminals keep the order they were added in); the tests
+// counting sort whose pieces run side by side; within a cell the terminals keep the order they
+// were added in, whatever the number of threads); the tests
 // walk that array instead of the records. Cells are unbounded, so a scene of any extent fits.
 // When the box of occupied cells, with a margin of one cell, has no more cells than a few per
 // terminal (a pile, a single body), a plain array over that box numbers the cells in (x, y, z)
@@ -60,6 +61,8 @@ public:
     void Sort();
     // Hands every added terminal its accumulated displacement back.
     void WriteBack();
+    // The same for the terminals added in places [begin, end).
+    void WriteBack(size_t begin, size_t end);
 
     // Cell coordinate along one axis of a position component (truncated toward zero, so cell
     // 0 spans two cell sizes). Clamped to +-2^30 so any position, even a runaway or NaN one,
@@ -139,6 +142,8 @@ public:
     // otherwise.
     static constexpr int32_t kPairsPerTerminal = 4;
     Pair* Pairs() { return pairs_.data(); }
+    // The push of each pair, beside it: half the overlap, pointing from second to first.
+    Vector3* PairPushes() { return pushes_.data(); }
     size_t PairCapacity() const { return pairs_.size(); }
 
     // The pair search goes piece by piece, side by side: piece n holds the cells whose first
@@ -146,6 +151,19 @@ public:
     // slice of the list, kPairsPerTerminal per entry of its span, counting them here.
     static constexpr int32_t kPieceEntries = 2048;
     int32_t* PieceCounts() { return pieceCounts_.data(); }
+
+    // The pairs each terminal is an end of, for adding the pushes terminal by terminal: while
+    // the pieces find their pairs, PairEndsBegin()[n + 1] counts those of the terminal added
+    // n-th (Add starts it at 0); then the counts become first places in PairEnds(), two per
+    // pair of the list's capacity, each holding 2 p + 1 where the terminal is pair p's first
+    // and 2 p where it is its second.
+    int32_t* PairEndsBegin() { return pairEndsBegin_.data(); }
+    int32_t* PairEnds() { return pairEnds_.data(); }
+    // Running sums over fixed ranges of terminals, one per range of kPairEndsGrain; the sums of
+    // the pushes go in ranges of the same size, light work that a pass of a few thousand
+    // terminals does without the pool.
+    static constexpr size_t kPairEndsGrain = 4096;
+    int32_t* PairEndsRanges() { return pairEndsRanges_.data(); }
 
 private:
     static constexpr double kCellLimit = 1073741824.0;  // 2^30
@@ -169,12 +187,19 @@ private:
         int32_t place;  // in box_, when the cells are numbered over their box
     };
     int32_t FindHashedCell(int32_t ci, int32_t cj, int32_t ck) const;
-    // The bounds of cells [begin, end).
-    void BoundCells(int32_t begin, int32_t end);
-    // Number the occupied cells, set each added terminal's cell and count the terminals of
-    // each cell; the first only when the box of cells is small enough, returning false if not.
+    // Number the occupied cells, leave in each added terminal's cell its place in box_ (boxed)
+    // or its cell, and set cellBegin_[c + 1] to the first entry of cell c; the first only when
+    // the box of cells is small enough, returning false if not.
     bool NumberCellsInBox();
     void NumberCellsByHash();
+    // Puts the scattered terminals of cells [begin, end) back in pair order, copies their
+    // entries and columns into place and bounds the cells.
+    void GatherCells(int32_t begin, int32_t end);
+    // Pieces of the sort: terminals or cells per piece, and places of the box per range when
+    // it counts and numbers its cells. The sort's result does not depend on them; they only
+    // weigh a piece's work against handing it to a thread.
+    static constexpr size_t kSortGrain = 4096;
+    static constexpr size_t kBoxGrain = 65536;
 
     uint32_t SlotOf(int32_t ci, int32_t cj, int32_t ck) const {
         // Multiplicative hash over the three coordinates; the top bits are the best mixed.
@@ -200,7 +225,7 @@ private:
     std::vector<CellRecord> cells_;      // by cell number
     std::vector<CellBounds> bounds_;     // by cell number
     // One more than the cell count: cell c spans [cellBegin_[c], cellBegin_[c + 1]); while
-    // terminals are added, cellBegin_[c + 1] counts those of cell c.
+    // the sort scatters, cellBegin_[c + 1] is the next free entry of cell c.
     std::vector<int32_t> cellBegin_ = std::vector<int32_t>(1, 0);
     std::vector<Slot> slots_ = std::vector<Slot>(2);
     // Cells occupied in this pass, lowest and highest coordinate per axis; lo_ above hi_ while
@@ -212,8 +237,16 @@ private:
     int64_t boxLo_[3] = {0, 0, 0};
     uint64_t boxExtent_[3] = {0, 0, 0};
     std::vector<int32_t> box_;
+    // Per range of the box: its occupied cells and their terminals, then the running sums.
+    std::vector<int32_t> rangeCells_, rangeEntries_;
+    // The pass's terminals by their place in pair order, in cell order.
+    std::vector<int32_t> sorted_;
     std::vector<Pair> pairs_;
+    std::vector<Vector3> pushes_;
     std::vector<int32_t> pieceCounts_;
+    // One more than the terminals, as cellBegin_ is, so that a pass over none has its 0 too.
+    std::vector<int32_t> pairEndsBegin_ = std::vector<int32_t>(1, 0);
+    std::vector<int32_t> pairEnds_, pairEndsRanges_;
 };
 
 }  // namespace Physics

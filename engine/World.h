@@ -63,8 +63,13 @@ private:
     void PredictAndApplyForces(Body* body);
     void PredictAndApplyForcesSideBySide();
     void SolveBody(Body* body);
-    // Phases of the collision pass, after the grid has sorted the pass's terminals.
-    int32_t FindTerminalPairs();
+    // Phases of the collision pass, after the grid has sorted the pass's terminals. The pairs
+    // are found in the pieces' slices of the grid's list (counted per terminal), else in one
+    // sorted list of listed_ pairs, else there are more than the list holds.
+    enum class FoundPairs { kInPieces, kInOneList, kTooMany };
+    int32_t listed_ = 0;
+    FoundPairs FindTerminalPairs();
+    void PushPairsTerminalByTerminal();
     void PushTerminalPairs(int32_t count);
     void CollideInPairOrder();
 };

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Body.h"
 #include "EngineTestSupport.h"
+#include "ThreadCount.h"
 #include "World.h"
 
 using EngineTest::MakeBody;
@@ -225,21 +230,30 @@ int ReferencePass(const std::vector<Body*>& bodies, const Physics::TerminalHashG
     std::vector<Terminal*> all;
     for (Body* body : bodies)
         for (Terminal& t : body->terminals) all.push_back(&t);
-    const auto cell = [&grid](const Vector3& p, int axis) { return grid.CellCoordinate(p[axis]); };
+    // The terminals of every cell in pair order, so that a terminal's partners in a cell are
+    // found without testing every terminal's cell.
+    using Cell = std::array<int32_t, 3>;
+    const auto cellOf = [&grid](const Vector3& p) {
+        return Cell{grid.CellCoordinate(p.x), grid.CellCoordinate(p.y), grid.CellCoordinate(p.z)};
+    };
+    std::map<Cell, std::vector<size_t>> cells;
+    for (size_t a = 0; a < all.size(); ++a) cells[cellOf(all[a]->Position())].push_back(a);
     int pushes = 0;
-    const size_t n = all.size();
-    for (size_t a = 0; a < n; ++a) {
+    for (size_t a = 0; a < all.size(); ++a) {
         Terminal* t = all[a];
         const Body* body = t->body;
+        const Cell own = cellOf(t->Position());
         for (int32_t di = -1; di <= 1; ++di)
             for (int32_t dj = -1; dj <= 1; ++dj)
-                for (int32_t dk = -1; dk <= 1; ++dk)
-                    for (size_t step = 0; step < n - a - 1; ++step) {
-                        Terminal* u = all[ascending ? a + 1 + step : n - 1 - step];
-                        if (cell(u->Position(), 0) != cell(t->Position(), 0) + di ||
-                            cell(u->Position(), 1) != cell(t->Position(), 1) + dj ||
-                            cell(u->Position(), 2) != cell(t->Position(), 2) + dk)
-                            continue;
+                for (int32_t dk = -1; dk <= 1; ++dk) {
+                    const auto found = cells.find(Cell{own[0] + di, own[1] + dj, own[2] + dk});
+                    if (found == cells.end()) continue;
+                    std::vector<size_t> later;
+                    for (size_t b : found->second)
+                        if (b > a) later.push_back(b);
+                    if (!ascending) std::reverse(later.begin(), later.end());
+                    for (size_t b : later) {
+                        Terminal* u = all[b];
                         if (u->body == body && std::abs(t->latticeIndex.i - u->latticeIndex.i) +
                                                        std::abs(t->latticeIndex.j - u->latticeIndex.j) +
                                                        std::abs(t->latticeIndex.k - u->latticeIndex.k) <=
@@ -256,6 +270,7 @@ int ReferencePass(const std::vector<Body*>& bodies, const Physics::TerminalHashG
                         u->Displacement() -= push;
                         ++pushes;
                     }
+                }
     }
     return pushes;
 }
@@ -481,5 +496,98 @@ TEST(TerminalCollisions, BodiesOutOfEveryonesReachStayOutOfThePass) {
             for (size_t n = 0; n < tested[b]->terminals.size(); ++n)
                 EXPECT_EQ(tested[b]->terminals[n].Displacement(), reference[b]->terminals[n].Displacement())
                     << "body " << b << " terminal " << n;
+    }
+}
+
+namespace {
+
+// A pass large enough for every part of it to be split: 12,096 terminals, a fine cube of 4,096
+// (radius 1.25, 64 to a cell) inside a coarse cube of 8,000 (radius 5, one to a cell), both
+// jiggled, each terminal with a displacement already queued. With `stray`, one more
+// body whose far terminal makes the grid hash its cells.
+struct LargeJumble {
+    std::vector<std::unique_ptr<Body>> owned;
+    std::vector<Body*> bodies;
+
+    explicit LargeJumble(bool stray) {
+        owned.push_back(MakeBody(16, 16, 16, 0, Vector3(2.5, 2.5, 2.5), Vector3(-17, -23, -9)));
+        owned.push_back(MakeBody(20, 20, 20, 0, Vector3(10, 10, 10), Vector3(-100, -100, -100)));
+        if (stray) owned.push_back(MakeBody(2, 1, 1, 0, Vector3(10, 10, 10)));
+        uint32_t state = 11;
+        const auto next = [&state](double amplitude) {
+            state = state * 1664525u + 1013904223u;
+            return amplitude * (static_cast<double>(state >> 8) / 8388608.0 - 1.0);
+        };
+        for (auto& body : owned) {
+            body->collisionsEnabled = true;
+            const double jiggle = body->terminals[0].radius < 2 ? 0.4 : 3;
+            for (Terminal& t : body->terminals) {
+                t.Position() += Vector3(next(jiggle), next(jiggle), next(jiggle));
+                t.Displacement() = Vector3(next(0.1), next(0.1), next(0.1));
+            }
+            bodies.push_back(body.get());
+        }
+        if (stray) owned.back()->terminals[1].Position() = Vector3(3e9, -1e12, 5);
+    }
+
+    std::vector<Vector3> Displacements() const {
+        std::vector<Vector3> d;
+        for (const Body* body : bodies)
+            for (const Terminal& t : body->terminals) d.push_back(t.Displacement());
+        return d;
+    }
+};
+
+}  // namespace
+
+TEST(TerminalCollisions, LargePassIsTheSameAtEveryThreadCount) {
+    // The grid sorts a large pass in pieces side by side and the pushes are added terminal by
+    // terminal side by side: at any number of threads each cell must hold its terminals in pair
+    // order, and every displacement must be bit for bit the plain pass's sum.
+    for (bool stray : {false, true}) {
+        SCOPED_TRACE(stray ? "cells hashed" : "cells numbered over their box");
+        LargeJumble reference(stray);
+        Physics::TerminalHashGrid cells;  // only for the cell size
+        cells.cellSize = 10.0;
+        const int pushes = ReferencePass(reference.bodies, cells);
+        const std::vector<Vector3> expected = reference.Displacements();
+        // Enough pairs for every piece to have some, few enough for the pieces' slices.
+        EXPECT_GT(pushes, 4000);
+        EXPECT_LT(pushes, static_cast<int>(expected.size()));
+        for (int threads : {1, 2, 3, 8}) {
+            SCOPED_TRACE("threads " + std::to_string(threads));
+            Physics::ThreadLimit limit(threads);
+            LargeJumble tested(stray);
+            World world;
+            for (Body* body : tested.bodies) world.AddBody(body);
+            ASSERT_EQ(world.grid.cellSize, 10.0);
+            const std::vector<Vector3> queued = tested.Displacements();
+            // Which piece reaches a cell first varies from pass to pass: several passes, each
+            // from the same queued displacements.
+            for (int pass = 0; pass < 8; ++pass) {
+                size_t n = 0;
+                for (Body* body : tested.bodies)
+                    for (Terminal& t : body->terminals) t.Displacement() = queued[n++];
+                limit.Run([&] { world.CollideTerminals(); });
+                const Physics::TerminalHashGrid& grid = world.grid;
+                ASSERT_EQ(grid.Boxed(), !stray);
+                ASSERT_EQ(static_cast<size_t>(grid.Count()), expected.size());
+                // Every entry in its own cell, the cells' entries in increasing pair order, and
+                // every terminal where Position says.
+                for (int32_t c = 0; c < grid.CellCount(); ++c)
+                    for (int32_t q = grid.CellBegin(c); q < grid.CellBegin(c + 1); ++q) {
+                        const auto& e = grid.Entries()[q];
+                        ASSERT_EQ(grid.Position(e.order), q);
+                        ASSERT_EQ(grid.CellOf(e.order), c);
+                        if (q > grid.CellBegin(c))
+                            ASSERT_LT(grid.Entries()[q - 1].order, e.order) << "pass " << pass << ", cell " << c;
+                    }
+                const std::vector<Vector3> found = tested.Displacements();
+                size_t differing = 0;
+                for (size_t m = 0; m < found.size(); ++m)
+                    differing += std::memcmp(&found[m], &expected[m], sizeof(Vector3)) != 0;
+                ASSERT_EQ(differing, 0u) << "pass " << pass;
+            }
+        }
     }
 }
