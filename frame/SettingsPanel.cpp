@@ -8,6 +8,7 @@
 #include <OgreOverlayManager.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Frame
@@ -20,6 +21,8 @@ constexpr float kMargin = 10.0f;
 constexpr float kButtonWidth = 24.0f;
 constexpr float kValueColumn = 170.0f;
 constexpr float kBodyListHeight = 76.0f;
+constexpr float kControlsPanelRoom = 245.0f;  // the controls panel at the top left, and a gap
+constexpr float kShortestMessageWrap = 200.0f;
 const ImVec4 kRefusalColour(1.0f, 0.45f, 0.4f, 1.0f);
 const ImVec4 kHeadingColour(0.75f, 0.9f, 1.0f, 1.0f);
 
@@ -284,7 +287,12 @@ void SettingsPanel::DrawMessages(bool paused)
         if (paused)
             ImGui::TextColored(ImVec4(1.0f, 0.85f, 0.3f, 1.0f), "Paused");
         if (message)
+        {
+            // Wrapped short of the controls panel at the top left, so that neither hides the other.
+            ImGui::PushTextWrapPos(std::max(kShortestMessageWrap, io.DisplaySize.x - 2.0f * kControlsPanelRoom));
             ImGui::TextUnformatted(mMessage.c_str());
+            ImGui::PopTextWrapPos();
+        }
     }
     ImGui::End();
     if (mLabelFont)

@@ -20,8 +20,9 @@ e2e_one_body_scene "$E2E_DIR/drop.pscene" e2e_teddy.MB -15 "<weaponRay/>"
 e2e_run_scene "$E2E_DIR/drop.pscene"
 cx=400 cy=300
 e2e_point_at $cx $((cy - 200))
-# The whole window but the statistics line at the bottom and the cursor's corner.
-view="800x540+0+0"
+# The whole window but the on-screen labels at the top ("Paused", the weapon's cut summary) and
+# the statistics line at the bottom.
+view="800x460+0+80"
 e2e_steady_shot before "$view" 0.003 60 0.02
 
 # One stroke down through the bear, then wait until the halves have moved apart.
