@@ -113,24 +113,13 @@ Frame::SettingsSource DemoBase::MakeSettingsSource()
 std::string DemoBase::ApplySetting(const Frame::SettingChange& change)
 {
     const std::string refusal = mSettings.Apply(change);
-    const char* name = Frame::SettingName(change.setting);
-    std::string target = "for every body";
-    if (change.body != Frame::SettingChange::kEveryBody)
-        target = "for body " + std::to_string(change.body);
-    if (refusal.empty())
-        std::printf("Setting %s = %g %s\n", name, change.value, target.c_str());
-    else
-        std::printf("Setting %s = %g %s refused: %s\n", name, change.value, target.c_str(), refusal.c_str());
+    Frame::PrintSettingChange(change, refusal);
     return refusal;
 }
 
 void DemoBase::SendSetting(Frame::Setting setting, double value, bool fromInput)
 {
-    Frame::SettingChange change;
-    change.setting = setting;
-    change.value = value;
-    change.fromInput = fromInput;
-    mChannel.Send(change);
+    mChannel.SendToEveryBody(setting, value, fromInput);
 }
 
 void DemoBase::SetPaused(bool paused)

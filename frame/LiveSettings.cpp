@@ -1,5 +1,7 @@
 #include "frame/LiveSettings.h"
 
+#include <cstdio>
+
 namespace Frame
 {
 
@@ -30,6 +32,17 @@ bool SettingFromName(const std::string& name, Setting* setting)
             return true;
         }
     return false;
+}
+
+void PrintSettingChange(const SettingChange& change, const std::string& refusal)
+{
+    const std::string target =
+        change.body == SettingChange::kEveryBody ? "for every body" : "for body " + std::to_string(change.body);
+    if (refusal.empty())
+        std::printf("Setting %s = %g %s\n", SettingName(change.setting), change.value, target.c_str());
+    else
+        std::printf("Setting %s = %g %s refused: %s\n", SettingName(change.setting), change.value, target.c_str(),
+                    refusal.c_str());
 }
 
 }  // namespace Frame

@@ -48,6 +48,10 @@ const char* SettingName(Setting setting);
 // The setting of that name; false when no setting has it.
 bool SettingFromName(const std::string& name, Setting* setting);
 
+// Prints one line for a change a program was sent: "Setting NeighborhoodWidth = 1 for every
+// body", or the same line ending " refused: " and the refusal.
+void PrintSettingChange(const SettingChange& change, const std::string& refusal);
+
 // Where changes go: the program applies each one and says why it refused it; the listeners
 // (a recording) hear of every change that was applied, in order.
 class SettingsChannel
@@ -68,6 +72,15 @@ public:
             for (const Listener& listener : mListeners)
                 listener(change);
         return refusal;
+    }
+    // Sends a change for every body; a change a key made says so, for a recording.
+    std::string SendToEveryBody(Setting setting, double value, bool fromInput = false)
+    {
+        SettingChange change;
+        change.setting = setting;
+        change.value = value;
+        change.fromInput = fromInput;
+        return Send(change);
     }
     void AddListener(Listener listener) { mListeners.push_back(std::move(listener)); }
 

@@ -1,7 +1,5 @@
 #include "testbed/TestbedCommandLine.h"
 
-#include "frame/SessionOptions.h"
-
 namespace Testbed
 {
 
@@ -20,38 +18,7 @@ const char* const kTestbedUsage =
 
 bool ParseTestbedArguments(int argc, const char* const* argv, TestbedArguments& arguments, std::string& error)
 {
-    for (int a = 1; a < argc; ++a)
-    {
-        const std::string option = argv[a];
-        if (option == "--help" || option == "-h")
-        {
-            arguments.help = true;
-            continue;
-        }
-        if (SkipThreadsOption(argc, argv, a))
-            continue;
-        switch (ReadAddOption(argc, argv, a, arguments.added, error))
-        {
-        case AddOption::Read:
-            continue;
-        case AddOption::Refused:
-            return false;
-        case AddOption::NotOne:
-            break;
-        }
-        switch (ReadSessionOption(argc, argv, a, arguments.recordFile, arguments.replayFile, error))
-        {
-        case SessionOption::Read:
-            continue;
-        case SessionOption::Refused:
-            return false;
-        case SessionOption::NotOne:
-            break;
-        }
-        error = "unknown argument '" + option + "'";
-        return false;
-    }
-    return true;
+    return ParseProgramArguments(argc, argv, arguments, error);
 }
 
 }  // namespace Testbed

@@ -41,23 +41,13 @@ TestbedScene::TestbedScene()
 std::string TestbedScene::ApplySetting(const Frame::SettingChange& change)
 {
     const std::string refusal = mSettings.Apply(change);
-    const char* name = Frame::SettingName(change.setting);
-    const std::string target =
-        change.body == Frame::SettingChange::kEveryBody ? "for every body" : "for body " + std::to_string(change.body);
-    if (refusal.empty())
-        std::printf("Setting %s = %g %s\n", name, change.value, target.c_str());
-    else
-        std::printf("Setting %s = %g %s refused: %s\n", name, change.value, target.c_str(), refusal.c_str());
+    Frame::PrintSettingChange(change, refusal);
     return refusal;
 }
 
 void TestbedScene::SendSetting(Frame::Setting setting, double value, bool fromInput)
 {
-    Frame::SettingChange change;
-    change.setting = setting;
-    change.value = value;
-    change.fromInput = fromInput;
-    mChannel.Send(change);
+    mChannel.SendToEveryBody(setting, value, fromInput);
 }
 
 TestbedScene::~TestbedScene() = default;
