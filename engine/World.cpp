@@ -72,27 +72,47 @@ void World::PredictAndApplyForces(Body* body) {
 }
 
 // PredictAndApplyForces for every body, bodies side by side: the prediction and the forces up
-// to the first that does not apply concurrently go over all bodies at once; from that force on,
-// the forces (targeted ones included) meet the bodies one at a time, each body through all of
-// them in order, as a single thread takes them; the displacements are applied side by side
-// again. Every body still meets its forces in their order, and the forces that must not run
-// concurrently meet the bodies, and each other, in the same order as on a single thread.
+// to the first that does not apply concurrently (or has a part in order) go over all bodies at
+// once. A force with a part in order then meets the bodies one at a time for that part, and
+// side by side for the rest of it and for the concurrent forces after it. From the first force
+// that does not apply concurrently on, the forces (targeted ones included) meet the bodies one
+// at a time, each body through all of them in order, as a single thread takes them; the
+// displacements are applied side by side again. Every body still meets its forces in their
+// order, and the parts that must not run concurrently meet the bodies, and each other, in the
+// same order as on a single thread.
 void World::PredictAndApplyForcesSideBySide() {
     const size_t count = bodies.size();
-    size_t concurrent = 0;
-    while (concurrent < forces.size() && forces[concurrent]->AppliesConcurrently()) ++concurrent;
-    bool allConcurrent = concurrent == forces.size();
+    const size_t total = forces.size();
+    // The end of the run of plain concurrent forces starting at `first`.
+    auto concurrentRun = [this, total](size_t first) {
+        size_t end = first;
+        while (end < total && forces[end]->AppliesConcurrently() && !forces[end]->HasPartInOrder()) ++end;
+        return end;
+    };
+    size_t next = concurrentRun(0);
+    bool allConcurrent = next == total;
     for (const TargetedEnvironmentForce* force : targetedForces)
-        allConcurrent &= force->AppliesConcurrently();
-    ForEach(count, [this, concurrent, allConcurrent](size_t b) {
+        allConcurrent &= force->AppliesConcurrently() && !force->HasPartInOrder();
+    ForEach(count, [this, next, allConcurrent](size_t b) {
         Body* body = bodies[b];
         if (allConcurrent) return PredictAndApplyForces(body);
         body->Predict();
-        for (size_t f = 0; f < concurrent; ++f) forces[f]->Apply(body);
+        for (size_t f = 0; f < next; ++f) forces[f]->Apply(body);
     });
     if (allConcurrent) return;
+    while (next < total && forces[next]->AppliesConcurrently() && forces[next]->HasPartInOrder()) {
+        EnvironmentForce* split = forces[next];
+        for (Body* body : bodies) split->ApplyInOrder(body);
+        const size_t first = next + 1, end = concurrentRun(first);
+        ForEach(count, [this, split, first, end](size_t b) {
+            Body* body = bodies[b];
+            split->ApplyRest(body);
+            for (size_t f = first; f < end; ++f) forces[f]->Apply(body);
+        });
+        next = end;
+    }
     for (Body* body : bodies) {
-        for (size_t f = concurrent; f < forces.size(); ++f) forces[f]->Apply(body);
+        for (size_t f = next; f < total; ++f) forces[f]->Apply(body);
         for (TargetedEnvironmentForce* force : targetedForces)
             for (Body* target : force->targets)
                 if (target == body) force->Apply(body);
