@@ -2,6 +2,7 @@
 
 #include "Body.h"
 #include "EnvironmentForce.h"
+#include "ForceRuns.h"
 #include "Parallel.h"
 #include "TargetedEnvironmentForce.h"
 
@@ -82,37 +83,20 @@ void World::PredictAndApplyForces(Body* body) {
 // same order as on a single thread.
 void World::PredictAndApplyForcesSideBySide() {
     const size_t count = bodies.size();
-    const size_t total = forces.size();
-    // The end of the run of plain concurrent forces starting at `first`.
-    auto concurrentRun = [this, total](size_t first) {
-        size_t end = first;
-        while (end < total && forces[end]->AppliesConcurrently() && !forces[end]->HasPartInOrder()) ++end;
-        return end;
-    };
-    size_t next = concurrentRun(0);
-    bool allConcurrent = next == total;
+    const size_t concurrent = ConcurrentRunEnd(forces, 0);
+    bool allConcurrent = concurrent == forces.size();
     for (const TargetedEnvironmentForce* force : targetedForces)
         allConcurrent &= force->AppliesConcurrently() && !force->HasPartInOrder();
-    ForEach(count, [this, next, allConcurrent](size_t b) {
+    ForEach(count, [this, concurrent, allConcurrent](size_t b) {
         Body* body = bodies[b];
         if (allConcurrent) return PredictAndApplyForces(body);
         body->Predict();
-        for (size_t f = 0; f < next; ++f) forces[f]->Apply(body);
+        for (size_t f = 0; f < concurrent; ++f) forces[f]->Apply(body);
     });
     if (allConcurrent) return;
-    while (next < total && forces[next]->AppliesConcurrently() && forces[next]->HasPartInOrder()) {
-        EnvironmentForce* split = forces[next];
-        for (Body* body : bodies) split->ApplyInOrder(body);
-        const size_t first = next + 1, end = concurrentRun(first);
-        ForEach(count, [this, split, first, end](size_t b) {
-            Body* body = bodies[b];
-            split->ApplyRest(body);
-            for (size_t f = first; f < end; ++f) forces[f]->Apply(body);
-        });
-        next = end;
-    }
+    const size_t next = ApplyForcesWithPartsInOrder(forces, bodies, concurrent, [](Body* body) { return body; });
     for (Body* body : bodies) {
-        for (size_t f = next; f < total; ++f) forces[f]->Apply(body);
+        for (size_t f = next; f < forces.size(); ++f) forces[f]->Apply(body);
         for (TargetedEnvironmentForce* force : targetedForces)
             for (Body* target : force->targets)
                 if (target == body) force->Apply(body);
