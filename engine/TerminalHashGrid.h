@@ -149,7 +149,7 @@ public:
     // The pair search goes piece by piece, side by side: piece n holds the cells whose first
     // entry lies in [n kPieceEntries, (n + 1) kPieceEntries), and keeps its pairs in its own
     // slice of the list, kPairsPerTerminal per entry of its span, counting them here.
-    static constexpr int32_t kPieceEntries = 2048;
+    static constexpr int32_t kPieceEntries = 1024;
     int32_t* PieceCounts() { return pieceCounts_.data(); }
 
     // The pairs each terminal is an end of, for adding the pushes terminal by terminal: while
@@ -162,7 +162,7 @@ public:
     // Running sums over fixed ranges of terminals, one per range of kPairEndsGrain; the sums of
     // the pushes go in ranges of the same size, light work that a pass of a few thousand
     // terminals does without the pool.
-    static constexpr size_t kPairEndsGrain = 4096;
+    static constexpr size_t kPairEndsGrain = 1024;
     int32_t* PairEndsRanges() { return pairEndsRanges_.data(); }
 
 private:
@@ -198,7 +198,7 @@ private:
     // Pieces of the sort: terminals or cells per piece, and places of the box per range when
     // it counts and numbers its cells. The sort's result does not depend on them; they only
     // weigh a piece's work against handing it to a thread.
-    static constexpr size_t kSortGrain = 4096;
+    static constexpr size_t kSortGrain = 1024;
     static constexpr size_t kBoxGrain = 65536;
 
     uint32_t SlotOf(int32_t ci, int32_t cj, int32_t ck) const {

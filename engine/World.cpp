@@ -2,6 +2,7 @@
 
 #include "Body.h"
 #include "EnvironmentForce.h"
+#include "ForceRuns.h"
 #include "Parallel.h"
 #include "TargetedEnvironmentForce.h"
 
@@ -72,18 +73,20 @@ void World::PredictAndApplyForces(Body* body) {
 }
 
 // PredictAndApplyForces for every body, bodies side by side: the prediction and the forces up
-// to the first that does not apply concurrently go over all bodies at once; from that force on,
-// the forces (targeted ones included) meet the bodies one at a time, each body through all of
-// them in order, as a single thread takes them; the displacements are applied side by side
-// again. Every body still meets its forces in their order, and the forces that must not run
-// concurrently meet the bodies, and each other, in the same order as on a single thread.
+// to the first that does not apply concurrently (or has a part in order) go over all bodies at
+// once. A force with a part in order then meets the bodies one at a time for that part, and
+// side by side for the rest of it and for the concurrent forces after it. From the first force
+// that does not apply concurrently on, the forces (targeted ones included) meet the bodies one
+// at a time, each body through all of them in order, as a single thread takes them; the
+// displacements are applied side by side again. Every body still meets its forces in their
+// order, and the parts that must not run concurrently meet the bodies, and each other, in the
+// same order as on a single thread.
 void World::PredictAndApplyForcesSideBySide() {
     const size_t count = bodies.size();
-    size_t concurrent = 0;
-    while (concurrent < forces.size() && forces[concurrent]->AppliesConcurrently()) ++concurrent;
+    const size_t concurrent = ConcurrentRunEnd(forces, 0);
     bool allConcurrent = concurrent == forces.size();
     for (const TargetedEnvironmentForce* force : targetedForces)
-        allConcurrent &= force->AppliesConcurrently();
+        allConcurrent &= force->AppliesConcurrently() && !force->HasPartInOrder();
     ForEach(count, [this, concurrent, allConcurrent](size_t b) {
         Body* body = bodies[b];
         if (allConcurrent) return PredictAndApplyForces(body);
@@ -91,8 +94,9 @@ void World::PredictAndApplyForcesSideBySide() {
         for (size_t f = 0; f < concurrent; ++f) forces[f]->Apply(body);
     });
     if (allConcurrent) return;
+    const size_t next = ApplyForcesWithPartsInOrder(forces, bodies, concurrent, [](Body* body) { return body; });
     for (Body* body : bodies) {
-        for (size_t f = concurrent; f < forces.size(); ++f) forces[f]->Apply(body);
+        for (size_t f = next; f < forces.size(); ++f) forces[f]->Apply(body);
         for (TargetedEnvironmentForce* force : targetedForces)
             for (Body* target : force->targets)
                 if (target == body) force->Apply(body);

@@ -68,20 +68,28 @@ bool PachinkoSlicers::HasFallenOut(const Physics::Body& body) const
 
 void PachinkoSlicers::Apply(Physics::Body* body)
 {
-    if (mDemo && HasFallenOut(*body))
+    ApplyInOrder(body);
+    ApplyRest(body);
+}
+
+void PachinkoSlicers::ApplyInOrder(Physics::Body* body)
+{
+    if (!mDemo || !HasFallenOut(*body))
+        return;
+    for (MeshBody* meshBody : mDemo->GetMeshBodies())
     {
-        for (MeshBody* meshBody : mDemo->GetMeshBodies())
-        {
-            if (meshBody->body != body)
-                continue;
-            const int first = std::rand();
-            const int second = std::rand();
-            const ForceGeometry::RespawnPose pose =
-                ForceGeometry::MakeRespawnPose(mLayout, first, second);
-            meshBody->Reload(Physics::Vector3(pose.x, pose.y, 0.0),
-                             Ogre::Quaternion(Ogre::Radian(pose.angle), Ogre::Vector3::NEGATIVE_UNIT_Z));
-        }
+        if (meshBody->body != body)
+            continue;
+        const int first = std::rand();
+        const int second = std::rand();
+        const ForceGeometry::RespawnPose pose = ForceGeometry::MakeRespawnPose(mLayout, first, second);
+        meshBody->Reload(Physics::Vector3(pose.x, pose.y, 0.0),
+                         Ogre::Quaternion(Ogre::Radian(pose.angle), Ogre::Vector3::NEGATIVE_UNIT_Z));
     }
+}
+
+void PachinkoSlicers::ApplyRest(Physics::Body* body)
+{
     ApplyContacts(*body);
 }
 

@@ -37,7 +37,13 @@ public:
     // False, with the reason, for a negative size or a board of more than kMaxBoardObstacles.
     static bool CheckBoardSize(double width, double height, double depth, std::string& error);
 
+    // The respawn check draws random numbers, so it meets the bodies in their order; the
+    // blade contacts touch only the body they are given and go side by side.
     void Apply(Physics::Body* body) override;
+    bool AppliesConcurrently() const override { return true; }
+    bool HasPartInOrder() const override { return true; }
+    void ApplyInOrder(Physics::Body* body) override;
+    void ApplyRest(Physics::Body* body) override;
 
     const ForceGeometry::BoardLayout& Layout() const { return mLayout; }
 

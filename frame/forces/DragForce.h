@@ -57,8 +57,16 @@ public:
             ShowReleased();
     }
 
-    // Pulls the grabbed terminal onto the drag point when the body is the one holding it.
+    // Pulls the grabbed terminal onto the drag point when the body is the one holding it. It
+    // moves the markers as it goes, so it meets the bodies in order; every other body it leaves
+    // alone, and they go on side by side.
     void Apply(typename Engine::BodyArg body) override
+    {
+        ApplyInOrder(body);
+    }
+    bool AppliesConcurrently() const override { return true; }
+    bool HasPartInOrder() const override { return true; }
+    void ApplyInOrder(typename Engine::BodyArg body) override
     {
         if (!mGrabbedTerminal || &BodyOf(body) != mGrabbedBody)
             return;
@@ -68,6 +76,7 @@ public:
         mGrabbedTerminal->Displacement() += OgreToPhysVector(dragPoint) - mGrabbedTerminal->Position();
         ShowPull(dragPoint, before);
     }
+    void ApplyRest(typename Engine::BodyArg) override {}
 
     Terminal* GrabbedTerminal() const { return mGrabbedTerminal; }
     Body* GrabbedBody() const { return mGrabbedBody; }

@@ -28,21 +28,37 @@ public:
     }
 
     // Pushes the body's terminals strictly inside the cylinder out onto it; nothing while the
-    // left button is up (not even a ray is cast then).
-    void Apply(typename Engine::BodyArg bodyArg) override
+    // left button is up (not even a ray is cast then). The ray comes from the camera, which
+    // only one thread may ask at a time: it is cast as the force meets the bodies in order, and
+    // the pushes go side by side.
+    void Apply(typename Engine::BodyArg body) override
     {
-        if (!mInputHandler->mMouseDown[0])
+        ApplyInOrder(body);
+        ApplyRest(body);
+    }
+    bool AppliesConcurrently() const override { return true; }
+    bool HasPartInOrder() const override { return true; }
+    void ApplyInOrder(typename Engine::BodyArg) override
+    {
+        mRayCast = mInputHandler->mMouseDown[0];
+        if (mRayCast)
+            MouseRaySegment(mCamera, *mInputHandler, &mRayStart, &mRayEnd);
+    }
+    void ApplyRest(typename Engine::BodyArg bodyArg) override
+    {
+        if (!mRayCast)
             return;
         auto& body = BodyOf(bodyArg);
-        Physics::Vector3 a, b;
-        MouseRaySegment(mCamera, *mInputHandler, &a, &b);
-        ForceGeometry::PushAwayFromSegment(body, a, b,
+        ForceGeometry::PushAwayFromSegment(body, mRayStart, mRayEnd,
                                            Engine::kPushRadiusFactor * body.terminalSpacing.x);
     }
 
 private:
     Ogre::Camera* mCamera = nullptr;
     InputHandler* mInputHandler = nullptr;
+    // The ray of this step, cast in the part in order.
+    bool mRayCast = false;
+    Physics::Vector3 mRayStart, mRayEnd;
 };
 
 }  // namespace Frame

@@ -4,6 +4,7 @@
 
 #include "Body.h"
 #include "EnvironmentForce.h"
+#include "ForceRuns.h"
 #include "Parallel.h"
 
 namespace Testbed {
@@ -23,13 +24,15 @@ void World::Update() {
         }
         return;
     }
-    // The prediction and the forces up to the first that does not apply concurrently go over
-    // all bodies side by side; from that force on, the forces meet the bodies one at a time,
-    // each body through all of them in order, as a single thread takes them; the rest of the
-    // step goes side by side again. Every body meets its forces in their order, and the forces
-    // that must not run concurrently meet the bodies, and each other, in single-thread order.
-    size_t concurrent = 0;
-    while (concurrent < forces.size() && forces[concurrent]->AppliesConcurrently()) ++concurrent;
+    // The prediction and the forces up to the first that does not apply concurrently (or has a
+    // part in order) go over all bodies side by side. A force with a part in order then meets
+    // the bodies one at a time for that part, and side by side for the rest of it and for the
+    // concurrent forces after it. From the first force that does not apply concurrently on, the
+    // forces meet the bodies one at a time, each body through all of them in order, as a single
+    // thread takes them; the rest of the step goes side by side again. Every body meets its
+    // forces in their order, and the parts that must not run concurrently meet the bodies, and
+    // each other, in single-thread order.
+    const size_t concurrent = Physics::ConcurrentRunEnd(forces, 0);
     const bool allConcurrent = concurrent == forces.size();
     Physics::ForEach(count, [this, concurrent, allConcurrent](size_t b) {
         Body& body = *bodies[b];
@@ -40,8 +43,10 @@ void World::Update() {
         body.ShapeMatch();
     });
     if (allConcurrent) return;
+    const size_t next =
+        Physics::ApplyForcesWithPartsInOrder(forces, bodies, concurrent, [](Body* body) -> Body& { return *body; });
     for (Body* body : bodies)
-        for (size_t f = concurrent; f < forces.size(); ++f) forces[f]->Apply(*body);
+        for (size_t f = next; f < forces.size(); ++f) forces[f]->Apply(*body);
     Physics::ForEach(count, [this](size_t b) {
         bodies[b]->ApplyDisplacements();
         bodies[b]->ShapeMatch();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,10 +42,54 @@ private:
     int met_ = 0;
 };
 
+// The same nudge, met in the bodies' order, followed by a part that may go side by side: every
+// terminal of the body is moved by its nudge number. With `split` it says so and the world
+// takes the first part body by body and the second side by side; without, it is a force that
+// meets the bodies one at a time, whole, and the results must be the same to the bit.
+class NudgeThenSpread : public Physics::EnvironmentForce {
+public:
+    explicit NudgeThenSpread(bool split) : split_(split) {}
+    void Update() override {
+        met_ = 0;
+        order_.clear();
+    }
+    bool AppliesConcurrently() const override { return split_; }
+    bool HasPartInOrder() const override { return split_; }
+    void ApplyInOrder(Body* body) override {
+        ++met_;
+        order_.push_back(body);
+        body->terminals.front().Displacement() += Vector3(0.01 * met_, 0.0, 0.0);
+        nudge_[body] = met_;
+    }
+    void ApplyRest(Body* body) override {
+        const double lift = 1e-3 * nudge_.at(body);
+        for (Physics::Terminal& t : body->terminals) t.Displacement() += Vector3(0.0, 0.0, lift * t.Position().y);
+    }
+    void Apply(Body* body) override {
+        ApplyInOrder(body);
+        ApplyRest(body);
+    }
+    const std::vector<Body*>& Order() const { return order_; }
+
+private:
+    bool split_;
+    int met_ = 0;
+    std::vector<Body*> order_;
+    std::map<const Body*, int> nudge_;
+};
+
 class ConcurrentFloor : public EngineTest::FloorPlane {
 public:
     using FloorPlane::FloorPlane;
     bool AppliesConcurrently() const override { return true; }
+};
+
+// How the crowd's forces may meet its bodies.
+enum class Forces {
+    kSomeOneAtATime,  // gravity side by side, then a floor and a sequenced nudge one body at a time
+    kAllConcurrent,   // gravity and a floor, both side by side
+    kPartInOrder,     // gravity, a nudge with a part in order, a concurrent floor, then a sequenced nudge
+    kPartInOrderWhole,  // the same forces, the split one declared as one body at a time, whole
 };
 
 // A slab large enough to be split into ranges of terminals (and the collision pass into pieces),
@@ -56,11 +101,11 @@ struct Crowd {
     EngineTest::FloorPlane floor{0.0};
     SequencedNudge nudge;
     ConcurrentFloor concurrentFloor{0.0};
+    NudgeThenSpread split{true};
+    NudgeThenSpread whole{false};
     std::vector<std::unique_ptr<Body>> bodies;
 
-    // Gravity, then a floor: with `allConcurrent` both go over the bodies side by side; without,
-    // the floor and a sequenced nudge meet them one at a time after gravity went side by side.
-    explicit Crowd(bool allConcurrent) {
+    explicit Crowd(Forces forces) {
         auto fracturing = [](Body& body) {
             body.restLengthMultMin = 0.7;
             body.restLengthMultMax = 1.3;
@@ -77,11 +122,20 @@ struct Crowd {
         }
         for (auto& body : bodies) world.AddBody(body.get());
         world.AddEnvironmentForce(&gravity);
-        if (allConcurrent) {
-            world.AddEnvironmentForce(&concurrentFloor);
-        } else {
-            world.AddEnvironmentForce(&floor);
-            world.AddEnvironmentForce(&nudge);
+        switch (forces) {
+            case Forces::kAllConcurrent:
+                world.AddEnvironmentForce(&concurrentFloor);
+                break;
+            case Forces::kSomeOneAtATime:
+                world.AddEnvironmentForce(&floor);
+                world.AddEnvironmentForce(&nudge);
+                break;
+            case Forces::kPartInOrder:
+            case Forces::kPartInOrderWhole:
+                world.AddEnvironmentForce(forces == Forces::kPartInOrder ? &split : &whole);
+                world.AddEnvironmentForce(&concurrentFloor);
+                world.AddEnvironmentForce(&nudge);
+                break;
         }
     }
 
@@ -109,11 +163,19 @@ struct Crowd {
 };
 
 // The crowd after `steps` steps with the pool at `threads` threads.
-std::vector<double> RunCrowd(int threads, bool allConcurrent, int steps, int* links = nullptr) {
+std::vector<double> RunCrowd(int threads, Forces forces, int steps, int* links = nullptr) {
     Physics::ThreadLimit limit(threads);
     return limit.Run([&] {
-        Crowd crowd(allConcurrent);
-        for (int step = 0; step < steps; ++step) crowd.world.Update();
+        Crowd crowd(forces);
+        for (int step = 0; step < steps; ++step) {
+            crowd.world.Update();
+            // A part in order met every body once per step, in the bodies' order.
+            if (forces == Forces::kPartInOrder) {
+                std::vector<Body*> expected;
+                for (const auto& body : crowd.bodies) expected.push_back(body.get());
+                EXPECT_EQ(crowd.split.Order(), expected) << "step " << step;
+            }
+        }
         if (links) *links = crowd.Links();
         return crowd.State();
     });
@@ -122,13 +184,15 @@ std::vector<double> RunCrowd(int threads, bool allConcurrent, int steps, int* li
 }  // namespace
 
 TEST(ParallelStep, EveryThreadCountGivesTheSameBits) {
-    for (bool allConcurrent : {false, true}) {
-        SCOPED_TRACE(allConcurrent ? "every force side by side" : "some forces one body at a time");
+    for (Forces forces : {Forces::kSomeOneAtATime, Forces::kAllConcurrent, Forces::kPartInOrder}) {
+        SCOPED_TRACE(forces == Forces::kAllConcurrent    ? "every force side by side"
+                     : forces == Forces::kSomeOneAtATime ? "some forces one body at a time"
+                                                         : "a force with a part in order");
         int links = 0;
-        const std::vector<double> single = RunCrowd(1, allConcurrent, 160, &links);
+        const std::vector<double> single = RunCrowd(1, forces, 160, &links);
         for (int threads : {2, 3, 8}) {
             SCOPED_TRACE("threads " + std::to_string(threads));
-            const std::vector<double> several = RunCrowd(threads, allConcurrent, 160);
+            const std::vector<double> several = RunCrowd(threads, forces, 160);
             ASSERT_EQ(single.size(), several.size());
             for (size_t n = 0; n < single.size(); ++n)
                 ASSERT_EQ(std::memcmp(&single[n], &several[n], sizeof(double)), 0)
@@ -136,11 +200,26 @@ TEST(ParallelStep, EveryThreadCountGivesTheSameBits) {
         }
         // The small bodies landed and cut links on the way, and all stayed finite: collisions
         // and fracture both had work to split.
-        const Crowd fresh(allConcurrent);
+        const Crowd fresh(forces);
         EXPECT_LT(links, fresh.Links());
         const std::vector<double> start = fresh.State();
         EXPECT_NE(std::memcmp(single.data(), start.data(), single.size() * sizeof(double)), 0);
         for (double v : single) ASSERT_TRUE(std::isfinite(v));
+    }
+}
+
+// A force with a part in order gives, taken apart, the bits it gives applied whole one body at
+// a time: its part in order still meets the bodies in their order, and no later force sees a
+// body before that force's rest has been applied to it.
+TEST(ParallelStep, APartInOrderGivesWhatTheWholeForceGives) {
+    const std::vector<double> whole = RunCrowd(2, Forces::kPartInOrderWhole, 120);
+    for (int threads : {1, 2, 3}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        const std::vector<double> split = RunCrowd(threads, Forces::kPartInOrder, 120);
+        ASSERT_EQ(whole.size(), split.size());
+        for (size_t n = 0; n < whole.size(); ++n)
+            ASSERT_EQ(std::memcmp(&whole[n], &split[n], sizeof(double)), 0)
+                << "value " << n << ": " << whole[n] << " vs " << split[n];
     }
 }
 
@@ -154,7 +233,7 @@ TEST(ParallelStep, LargeSceneAllocatesNothingPerStep) {
 #endif
     Physics::ThreadLimit limit(1);
     limit.Run([] {
-        Crowd crowd(true);
+        Crowd crowd(Forces::kAllConcurrent);
         crowd.world.Update();
         const long before = CountingAllocator::Count();
         for (int step = 0; step < 60; ++step) crowd.world.Update();

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <utility>
@@ -201,6 +202,72 @@ TEST(TestbedWorld, EveryThreadCountGivesTheSameBits) {
                 ASSERT_EQ(std::memcmp(&single[n], &several[n], sizeof(Vector3)), 0)
                     << "terminal " << n << " at " << threads << " threads" << (sequenced ? ", nudged" : "");
         }
+    }
+}
+
+// A force split into a part in order (a nudge numbered by the bodies' order, as a tool reading
+// shared state would) and a rest that goes side by side gives, at every thread count, the bits
+// of the same force applied whole one body at a time; the part in order meets the bodies in order.
+TEST(TestbedWorld, APartInOrderGivesWhatTheWholeForceGives) {
+    class NudgeThenSpread : public Testbed::EnvironmentForce {
+    public:
+        explicit NudgeThenSpread(bool split) : split_(split) {}
+        bool AppliesConcurrently() const override { return split_; }
+        bool HasPartInOrder() const override { return split_; }
+        void ApplyInOrder(Body& body) override {
+            order_.push_back(&body);
+            body.terminals.front().displacement += Vector3(0.01 * static_cast<double>(order_.size()), 0, 0);
+            nudges_[&body] = static_cast<double>(order_.size());
+        }
+        void ApplyRest(Body& body) override {
+            for (Terminal& t : body.terminals) t.displacement += Vector3(0, 0, 1e-3 * nudges_.at(&body) * t.position.y);
+        }
+        void Apply(Body& body) override {
+            ApplyInOrder(body);
+            ApplyRest(body);
+        }
+        std::vector<Body*> order_;
+        std::map<const Body*, double> nudges_;
+
+    private:
+        bool split_;
+    };
+    class ConcurrentPush : public ConstantPush {
+    public:
+        using ConstantPush::ConstantPush;
+        bool AppliesConcurrently() const override { return true; }
+    };
+    auto run = [](int threads, bool split) {
+        Physics::ThreadLimit limit(threads);
+        return limit.Run([split] {
+            std::vector<std::unique_ptr<Body>> bodies;
+            bodies.push_back(MakeBody(16, 12, 12, 2));
+            for (int n = 0; n < 5; ++n) bodies.push_back(MakeBody(3 + n % 2, 4, 3, 1 + n % 3));
+            for (auto& body : bodies) Jiggle(*body, 2.0, 11 + static_cast<unsigned>(body->terminals.size()));
+            NudgeThenSpread nudge(split);
+            ConcurrentPush gravity(Vector3(0, -0.1, 0));
+            Testbed::World world;
+            for (auto& body : bodies) world.bodies.push_back(body.get());
+            world.AddEnvironmentForce(&nudge);
+            world.AddEnvironmentForce(&gravity);
+            for (int step = 0; step < 40; ++step) {
+                nudge.order_.clear();
+                world.Update();
+                EXPECT_EQ(nudge.order_, world.bodies) << "step " << step;
+            }
+            std::vector<Vector3> positions;
+            for (auto& body : bodies)
+                for (const Terminal& t : body->terminals) positions.push_back(t.position);
+            return positions;
+        });
+    };
+    const std::vector<Vector3> whole = run(2, false);
+    for (int threads : {1, 2, 3, 8}) {
+        const std::vector<Vector3> split = run(threads, true);
+        ASSERT_EQ(whole.size(), split.size());
+        for (size_t n = 0; n < whole.size(); ++n)
+            ASSERT_EQ(std::memcmp(&whole[n], &split[n], sizeof(Vector3)), 0)
+                << "terminal " << n << " at " << threads << " threads";
     }
 }
 
