@@ -158,8 +158,7 @@ std::vector<int32_t> IndicesAlongX(const Body& body, const std::vector<Node*>& l
 
 void Body::Build() {
     if (built) throw PhysicsException("Body::Build called twice on one body");
-    if (filterWidth < 1 || filterWidth > kMaxFilterWidth)
-        throw PhysicsException("filterWidth %d is outside 1..%d", filterWidth, kMaxFilterWidth);
+    CheckFilterWidth(filterWidth);
     const size_t cells =
         static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(depth);
     if (!dimensionsSet || width < 0 || height < 0 || depth < 0 || terminalGrid.size() != cells ||
@@ -168,22 +167,102 @@ void Body::Build() {
         throw PhysicsException("Lattice grids do not match the size %d x %d x %d; call SetDimensions", width,
                                height, depth);
     built = true;
+    CreateTerminals();
+    LinkNodes();
+    UpdateRegions();
+}
+
+void Body::SetFilterWidth(int32_t w) {
+    CheckFilterWidth(w);
+    if (w == filterWidth) return;
+    filterWidth = w;
+    if (!built) return;
+    // Terminals and regions stay where they are: only their links and member lists go. Every
+    // region is as Build leaves it before linking; UpdateRegions gives it its match again.
+    for (Terminal& terminal : terminals) {
+        terminal.parents = nullptr;
+        terminal.parentCount = 0;
+        terminal.parentShare = 0.0;
+    }
+    for (Region& region : regions) {
+        Region unlinked;
+        unlinked.body = region.body;
+        unlinked.centre = region.centre;
+        unlinked.latticeIndex = region.latticeIndex;
+        region = unlinked;
+    }
+    LinkNodes();
+    UpdateRegions();
+}
+
+void Body::CheckFilterWidth(int32_t w) {
+    if (w < 1 || w > kMaxFilterWidth)
+        throw PhysicsException("filterWidth %d is outside 1..%d", w, kMaxFilterWidth);
+}
+
+void Body::CreateTerminals() {
+    size_t terminalCount = 0;
+    for (char cell : terminalGrid) terminalCount += cell != 0;
+    terminals.assign(terminalCount, Terminal());
+    regions.assign(terminalCount, Region());
+    terminalList.assign(terminalCount, nullptr);
+
+    // In cell order, each with the region centred on it.
+    size_t t = 0;
+    for (int32_t i = 0; i < width; ++i)
+        for (int32_t j = 0; j < height; ++j)
+            for (int32_t k = 0; k < depth; ++k) {
+                const int64_t cell = CellIndex(i, j, k);
+                if (!terminalGrid[cell]) continue;
+                const LatticeIndex index{i, j, k};
+                Terminal& terminal = terminals[t];
+                Region& region = regions[t];
+                terminalList[t] = &terminal;
+                ++t;
+                latticeTerminals[cell] = &terminal;
+                terminal.body = this;
+                terminal.latticeIndex = index;
+                terminal.restPosition = Vector3(i * terminalSpacing.x, j * terminalSpacing.y, k * terminalSpacing.z);
+                terminal.position = origin + terminal.restPosition;
+                SetMass(terminal, 1.0);
+                latticeRegions[cell] = &region;
+                region.body = this;
+                region.latticeIndex = index;
+                region.centre = &terminal;
+                terminal.region = &region;
+            }
+
+    // Neighbours and rest lengths.
+    static constexpr int32_t kStep[kDirectionCount][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                                          {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+    for (Terminal& terminal : terminals) {
+        const LatticeIndex& c = terminal.latticeIndex;
+        for (int dir = 0; dir < kDirectionCount; ++dir) {
+            Terminal* u = TerminalAt(c.i + kStep[dir][0], c.j + kStep[dir][1], c.k + kStep[dir][2]);
+            terminal.neighbor[dir] = u;
+            if (u) terminal.axisRestLength[dir / 2] += (u->restPosition - terminal.restPosition).Length();
+        }
+    }
+}
+
+void Body::LinkNodes() {
     const int32_t w = filterWidth;
+    const size_t cells = terminalGrid.size();
 
     // 1. Which cells hold a bar or a plate.
     ColumnCounts counts(*this);
     std::vector<char> barAt(cells, 0), plateAt(cells, 0);
     MarkBarsAndPlates(*this, counts, barAt, plateAt);
 
-    // 2. Count every node and every child link, then size each array exactly once: nodes,
-    // lattices and links point into each other from here on.
-    size_t terminalCount = 0, barCount = 0, plateCount = 0, linkCount = 0;
+    // 2. Count every bar, plate and child link, then size each array exactly once: nodes,
+    // lattices and links point into each other from here on. Arrays of a former width are
+    // replaced, not refilled, so a narrower width gives their memory back.
+    size_t barCount = 0, plateCount = 0, linkCount = 0;
     for (int32_t i = 0; i < width; ++i)
         for (int32_t j = 0; j < height; ++j)
             for (int32_t k = 0; k < depth; ++k) {
                 const int64_t cell = CellIndex(i, j, k);
                 if (terminalGrid[cell]) {
-                    ++terminalCount;
                     const Window x(i, w, width);
                     for (int32_t i2 = x.first; i2 <= x.last; ++i2) linkCount += plateAt[CellIndex(i2, j, k)];
                 }
@@ -197,40 +276,21 @@ void Body::Build() {
                     for (int32_t k2 = z.first; k2 <= z.last; ++k2) linkCount += barAt[CellIndex(i, j, k2)];
                 }
             }
-    terminals.assign(terminalCount, Terminal());
-    regions.assign(terminalCount, Region());
-    bars.assign(barCount, Bar());
-    plates.assign(plateCount, Plate());
-    terminalList.assign(terminalCount, nullptr);
-    linkStorage.assign(linkCount, Link());
-    parentLinkStorage.assign(linkCount, nullptr);
+    bars = std::vector<Bar>(barCount);
+    plates = std::vector<Plate>(plateCount);
+    linkStorage = std::vector<Link>(linkCount);
+    parentLinkStorage = std::vector<Link*>(linkCount, nullptr);
+    latticeBars.assign(cells, nullptr);
+    latticePlates.assign(cells, nullptr);
 
-    // 3. Create the nodes in cell order, each with its slice of the child-link storage.
+    // 3. Create the bars and plates in cell order, each with its slice of the child-link storage.
     Link* nextLink = linkStorage.data();
-    size_t t = 0, b = 0, p = 0;
+    size_t b = 0, p = 0;
     for (int32_t i = 0; i < width; ++i)
         for (int32_t j = 0; j < height; ++j)
             for (int32_t k = 0; k < depth; ++k) {
                 const int64_t cell = CellIndex(i, j, k);
                 const LatticeIndex index{i, j, k};
-                if (terminalGrid[cell]) {
-                    Terminal& terminal = terminals[t];
-                    Region& region = regions[t];
-                    terminalList[t] = &terminal;
-                    ++t;
-                    latticeTerminals[cell] = &terminal;
-                    terminal.body = this;
-                    terminal.latticeIndex = index;
-                    terminal.restPosition =
-                        Vector3(i * terminalSpacing.x, j * terminalSpacing.y, k * terminalSpacing.z);
-                    terminal.position = origin + terminal.restPosition;
-                    SetMass(terminal, 1.0);
-                    latticeRegions[cell] = &region;
-                    region.body = this;
-                    region.latticeIndex = index;
-                    region.centre = &terminal;
-                    terminal.region = &region;
-                }
                 if (barAt[cell]) {
                     Bar& bar = bars[b++];
                     latticeBars[cell] = &bar;
@@ -260,17 +320,7 @@ void Body::Build() {
         for (int32_t i2 = x.first; i2 <= x.last; ++i2) nextLink += plateAt[CellIndex(i2, c.j, c.k)];
     }
 
-    // 4. Neighbours and rest lengths of the terminals; terminals into bars along y.
-    static constexpr int32_t kStep[kDirectionCount][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
-                                                          {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
-    for (Terminal& terminal : terminals) {
-        const LatticeIndex& c = terminal.latticeIndex;
-        for (int dir = 0; dir < kDirectionCount; ++dir) {
-            Terminal* u = TerminalAt(c.i + kStep[dir][0], c.j + kStep[dir][1], c.k + kStep[dir][2]);
-            terminal.neighbor[dir] = u;
-            if (u) terminal.axisRestLength[dir / 2] += (u->restPosition - terminal.restPosition).Length();
-        }
-    }
+    // 4. Terminals into bars along y.
     for (Bar& bar : bars) {
         const LatticeIndex& c = bar.latticeIndex;
         const Window y(c.j, w, height);
@@ -324,7 +374,7 @@ void Body::Build() {
             for (int32_t d = 0; d < plate.childCount; ++d) memberCount += plate.children[d].child->childCount;
         }
     }
-    memberStorage.assign(memberCount, nullptr);
+    memberStorage = std::vector<Terminal*>(memberCount, nullptr);
     Terminal** nextMember = memberStorage.data();
     for (Region& region : regions) {
         region.members = nextMember;
@@ -342,9 +392,8 @@ void Body::Build() {
     // The passes along x visit plates and regions with x innermost.
     platesAlongX = IndicesAlongX(*this, latticePlates, plates);
     regionsAlongX = IndicesAlongX(*this, latticeRegions, regions);
-
-    UpdateRegions();
 }
+
 
 void Body::Predict() {
     Terminal* base = terminals.data();

@@ -2,7 +2,8 @@
 // A body of the testbed's engine variant: a lattice of unit point masses whose every terminal
 // is pulled each step to the average of the goals of the fixed cubic regions holding it.
 // Lifecycle: construct, SetDimensions, set terminalSpacing, origin, filterWidth, filterWeights
-// and the occupied cells, Build once, then step through World::Update.
+// and the occupied cells, Build once, then step through World::Update; SetFilterWidth between
+// steps gives a built body other regions.
 
 #include <cstdint>
 #include <vector>
@@ -71,6 +72,14 @@ struct Body {
     // 1..kMaxFilterWidth, grids not sized by SetDimensions, or a second call.
     void Build();
 
+    // Gives the body regions of width w between two steps: bars, plates, links, member lists and
+    // the orders along x are made anew, while terminals and regions stay at their addresses with
+    // their motion (positions, previous positions, displacements, gradients), so the body goes
+    // on from where it is. Ends with UpdateRegions. Allocates; the steps after it do not. A
+    // width outside 1..kMaxFilterWidth throws Physics::PhysicsException and changes nothing; the
+    // current width changes nothing either. Before Build it only sets filterWidth.
+    void SetFilterWidth(int32_t w);
+
     // The sum pass, bottom-up: bar, plate and region sums of positions and gradients; every
     // region's centroid, rotation and translation.
     void UpdateRegions();
@@ -86,6 +95,15 @@ struct Body {
 
     bool dimensionsSet = false;
     bool built = false;
+
+private:
+    // Throws Physics::PhysicsException for a width outside 1..kMaxFilterWidth.
+    static void CheckFilterWidth(int32_t w);
+    // Terminals and regions from the occupancy: positions at rest, neighbours, rest lengths.
+    void CreateTerminals();
+    // Bars, plates and every link and member list of the current filterWidth, over terminals
+    // and regions that have none.
+    void LinkNodes();
 };
 
 }  // namespace Testbed
