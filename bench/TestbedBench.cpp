@@ -100,8 +100,9 @@ void TestbedBodyBytes(benchmark::State& state) {
     state.counters["terminals"] = n;
     state.counters["bytes_per_terminal"] = m.PerTerminal();
     state.counters["records"] = m.records / n;
-    state.counters["topology"] = m.topology / n;
     state.counters["grids"] = m.grids / n;
+    state.counters["shape"] = m.shape / n;
+    state.counters["sharers"] = static_cast<double>(m.sharers);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -93,7 +94,7 @@ TEST(TestbedScene, LoadsTwentyFiveBodiesInAJitteredRowAndWritesTheBlueprintOnce)
         // The lattice is centred on the mesh's box, and the box on the body's place.
         const Testbed::Body& body = *s.scene.GetWorld().bodies[i];
         const Testbed::Terminal& t = body.terminals[0];
-        const Physics::Vector3 place = t.position - t.restPosition - body.origin;
+        const Physics::Vector3 place = t.position - t.RestPosition() - body.origin;
         EXPECT_NEAR(place.x, x, 1e-9) << "body " << i;
         EXPECT_NEAR(place.y, 600.0, 1e-9) << "body " << i;
         EXPECT_NEAR(place.z, 0.0, 1e-9) << "body " << i;
@@ -174,16 +175,26 @@ TEST(TestbedScene, LiveFilterWidthRebuildsEveryCowOrTheOneNamed) {
     auto send = [&channel](int32_t body, double value) {
         return channel.Send({Frame::Setting::NeighborhoodWidth, body, value});
     };
-    const size_t members = size_t(bodies[7]->memberStorage.size());
+    // The 25 cows of one body file share one shape; a cow of another width holds that width's.
+    auto shapesHeld = [&bodies] {
+        std::set<const Testbed::LatticeShape*> shapes;
+        for (const Testbed::Body* body : bodies) shapes.insert(body->shape.get());
+        return shapes.size();
+    };
+    EXPECT_EQ(shapesHeld(), 1u);
+    EXPECT_EQ(bodies[0]->shape.use_count(), 25);
+    const size_t members = size_t(bodies[7]->shape->members.size());
     testing::internal::CaptureStdout();
     EXPECT_EQ(send(Frame::SettingChange::kEveryBody, 3), "");
     EXPECT_EQ(widths(), std::vector<int>(25, 3));
-    EXPECT_GT(bodies[7]->memberStorage.size(), members) << "the cows' regions were not rebuilt wider";
+    EXPECT_EQ(shapesHeld(), 1u);
+    EXPECT_GT(bodies[7]->shape->members.size(), members) << "the cows' regions were not rebuilt wider";
     EXPECT_EQ(send(4, 1), "");
     std::vector<int> expected(25, 3);
     expected[4] = 1;
     EXPECT_EQ(widths(), expected);
-    EXPECT_EQ(bodies[4]->memberStorage.size(), bodies[4]->terminals.size());
+    EXPECT_EQ(bodies[4]->shape->members.size(), bodies[4]->terminals.size());
+    EXPECT_EQ(shapesHeld(), 2u);
     EXPECT_DOUBLE_EQ(s.scene.GetSettings().Value(Frame::Setting::NeighborhoodWidth, 4), 1.0);
     EXPECT_DOUBLE_EQ(s.scene.GetSettings().Value(Frame::Setting::NeighborhoodWidth, -1), 3.0);
 
@@ -215,6 +226,7 @@ TEST(TestbedScene, LiveFilterWidthRebuildsEveryCowOrTheOneNamed) {
               std::string::npos)
         << out;
     EXPECT_EQ(widths(), std::vector<int>(25, fileWidth));
+    EXPECT_EQ(shapesHeld(), 1u);
 }
 
 TEST(TestbedScene, LiveSettingsChangeGravityAndStepsAndNameWhatTheEngineCannotChange) {

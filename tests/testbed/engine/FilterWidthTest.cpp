@@ -17,7 +17,8 @@
 using Physics::Matrix3;
 using Physics::Vector3;
 using Testbed::Body;
-using Testbed::LatticeNode;
+using Testbed::LatticeShape;
+using Testbed::NodeShape;
 using Testbed::Region;
 using Testbed::Terminal;
 using namespace TestbedEngineTest;
@@ -62,41 +63,67 @@ void CopyMotion(const Body& from, Body& to) {
     }
 }
 
-// Index of the terminal in its body's array, so two bodies' member lists compare.
-int64_t IndexOf(const Body& body, const LatticeNode* node) {
-    return static_cast<const Terminal*>(node) - body.terminals.data();
+// The shape of the body's definition at width w, made afresh rather than found among those
+// bodies hold.
+std::shared_ptr<const LatticeShape> FreshShape(const Body& body, int32_t w) {
+    return LatticeShape::Make(
+        Testbed::LatticeDefinition{body.width, body.height, body.depth, &body.terminalGrid, body.terminalSpacing, w});
 }
 
-// Every node, link, member and orders along x of the two bodies are alike, bit for bit; the
-// nodes one level up are compared by their cells.
-void ExpectSameLattice(const Body& a, const Body& b) {
-    ASSERT_EQ(a.bars.size(), b.bars.size());
-    ASSERT_EQ(a.plates.size(), b.plates.size());
-    ASSERT_EQ(a.regions.size(), b.regions.size());
-    EXPECT_EQ(a.linkStorage.size(), b.linkStorage.size());
-    EXPECT_EQ(a.memberStorage.size(), b.memberStorage.size());
-    EXPECT_EQ(a.platesAlongX, b.platesAlongX);
-    EXPECT_EQ(a.regionsAlongX, b.regionsAlongX);
-    auto sameNode = [](const LatticeNode& x, const LatticeNode& y) {
-        return x.childCount == y.childCount && x.parentCount == y.parentCount && SameBits(x.mass, y.mass) &&
-               SameBits(x.inverseMass, y.inverseMass) && SameBits(x.parentShare, y.parentShare) &&
-               SameBits(x.restPosition, y.restPosition) && x.latticeIndex.i == y.latticeIndex.i &&
-               x.latticeIndex.j == y.latticeIndex.j && x.latticeIndex.k == y.latticeIndex.k;
-    };
-    for (size_t n = 0; n < a.terminals.size(); ++n) EXPECT_TRUE(sameNode(a.terminals[n], b.terminals[n])) << n;
-    for (size_t n = 0; n < a.bars.size(); ++n) {
-        EXPECT_TRUE(sameNode(a.bars[n], b.bars[n])) << "bar " << n;
-        for (int32_t c = 0; c < a.bars[n].childCount && c < b.bars[n].childCount; ++c)
-            EXPECT_EQ(IndexOf(a, a.bars[n].children[c].child), IndexOf(b, b.bars[n].children[c].child));
+bool SameNode(const NodeShape& x, const NodeShape& y) {
+    return x.firstChild == y.firstChild && x.childCount == y.childCount && x.firstParent == y.firstParent &&
+           x.parentCount == y.parentCount && SameBits(x.mass, y.mass) && SameBits(x.inverseMass, y.inverseMass) &&
+           SameBits(x.parentShare, y.parentShare) && SameBits(x.restPosition, y.restPosition) &&
+           x.latticeIndex.i == y.latticeIndex.i && x.latticeIndex.j == y.latticeIndex.j &&
+           x.latticeIndex.k == y.latticeIndex.k;
+}
+
+template <typename T>
+bool SameList(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// Every node, link, share, rest position, member and order along x of the two shapes is alike,
+// bit for bit.
+void ExpectSameShape(const LatticeShape& a, const LatticeShape& b) {
+    EXPECT_EQ(a.filterWidth, b.filterWidth);
+    EXPECT_TRUE(SameList(a.restPositions, b.restPositions));
+    EXPECT_TRUE(SameList(a.neighbors, b.neighbors));
+    EXPECT_TRUE(SameList(a.axisRestLengths, b.axisRestLengths));
+    EXPECT_TRUE(SameList(a.terminalShares, b.terminalShares));
+    EXPECT_TRUE(SameList(a.firstTerminalParent, b.firstTerminalParent));
+    EXPECT_TRUE(SameList(a.terminalParents, b.terminalParents));
+    for (const auto& kind : {std::make_pair(&a.bars, &b.bars), std::make_pair(&a.plates, &b.plates),
+                             std::make_pair(&a.regions, &b.regions)}) {
+        ASSERT_EQ(kind.first->size(), kind.second->size());
+        for (size_t n = 0; n < kind.first->size(); ++n) EXPECT_TRUE(SameNode((*kind.first)[n], (*kind.second)[n])) << n;
     }
-    for (size_t n = 0; n < a.plates.size(); ++n) EXPECT_TRUE(sameNode(a.plates[n], b.plates[n])) << "plate " << n;
+    EXPECT_TRUE(SameList(a.barChildren, b.barChildren));
+    EXPECT_TRUE(SameList(a.plateChildren, b.plateChildren));
+    EXPECT_TRUE(SameList(a.regionChildren, b.regionChildren));
+    EXPECT_TRUE(SameList(a.barParents, b.barParents));
+    EXPECT_TRUE(SameList(a.plateParents, b.plateParents));
+    EXPECT_TRUE(SameList(a.firstMember, b.firstMember));
+    EXPECT_TRUE(SameList(a.members, b.members));
+    EXPECT_TRUE(SameList(a.platesAlongX, b.platesAlongX));
+    EXPECT_TRUE(SameList(a.regionsAlongX, b.regionsAlongX));
+    EXPECT_TRUE(SameList(a.cellTerminals, b.cellTerminals));
+    EXPECT_TRUE(SameList(a.cellBars, b.cellBars));
+    EXPECT_TRUE(SameList(a.cellPlates, b.cellPlates));
+}
+
+// The two bodies' node state is alike, bit for bit: as many bars and plates as their shapes
+// have, and every region matched the same.
+void ExpectSameState(const Body& a, const Body& b) {
+    EXPECT_EQ(a.bars.size(), a.shape->bars.size());
+    EXPECT_EQ(a.plates.size(), a.shape->plates.size());
+    EXPECT_EQ(a.bars.size(), b.bars.size());
+    EXPECT_EQ(a.plates.size(), b.plates.size());
+    ASSERT_EQ(a.regions.size(), b.regions.size());
     for (size_t n = 0; n < a.regions.size(); ++n) {
         const Region& x = a.regions[n];
         const Region& y = b.regions[n];
-        EXPECT_TRUE(sameNode(x, y)) << "region " << n;
-        ASSERT_EQ(x.memberCount, y.memberCount) << "region " << n;
-        for (int32_t m = 0; m < x.memberCount; ++m)
-            EXPECT_EQ(IndexOf(a, x.members[m]), IndexOf(b, y.members[m])) << "region " << n << " member " << m;
+        EXPECT_EQ(x.MemberCount(), y.MemberCount()) << "region " << n;
         EXPECT_TRUE(SameBits(x.centroid, y.centroid)) << "region " << n;
         EXPECT_TRUE(SameBits(x.rotation, y.rotation)) << "region " << n;
         EXPECT_TRUE(SameBits(x.translation, y.translation)) << "region " << n;
@@ -112,7 +139,8 @@ std::vector<Vector3> Positions(const Body& body) {
 }  // namespace
 
 // From every width to wider and narrower ones: after the change the body is, node for node and
-// bit for bit, a body built at the new width with the same motion, and goes on stepping alike.
+// bit for bit, a body built at the new width with the same motion, its shape the one made
+// afresh at that width, and it goes on stepping alike.
 TEST(TestbedFilterWidth, ChangedBodyEqualsOneBuiltAtTheNewWidth) {
     const int changes[][2] = {{2, 1}, {1, 3}, {3, 2}, {2, 4}, {4, 1}, {1, Testbed::kMaxFilterWidth}};
     for (const auto& change : changes) {
@@ -126,10 +154,11 @@ TEST(TestbedFilterWidth, ChangedBodyEqualsOneBuiltAtTheNewWidth) {
         const std::vector<Vector3> after = Positions(*body);
         for (size_t n = 0; n < before.size(); ++n) ASSERT_TRUE(SameBits(before[n], after[n])) << n;
 
+        ExpectSameShape(*body->shape, *FreshShape(*body, change[1]));
         auto fresh = MakeNotched(change[1]);
         CopyMotion(*body, *fresh);
         fresh->UpdateRegions();
-        ExpectSameLattice(*body, *fresh);
+        ExpectSameState(*body, *fresh);
 
         ConstantPush gravity(Vector3(0, -0.1, 0));
         for (Body* stepped : {body.get(), fresh.get()}) {
@@ -164,18 +193,13 @@ TEST(TestbedFilterWidth, TerminalsAndRegionsStayAtTheirAddresses) {
             EXPECT_EQ(t.region, &body->regions[n]);
             EXPECT_EQ(t.region->centre, &t);
             EXPECT_EQ(t.body, body.get());
-            EXPECT_EQ(body->TerminalAt(t.latticeIndex.i, t.latticeIndex.j, t.latticeIndex.k), &t);
-            EXPECT_EQ(body->latticeRegions[body->CellIndex(t.latticeIndex.i, t.latticeIndex.j, t.latticeIndex.k)],
-                      t.region);
+            EXPECT_EQ(body->TerminalAt(t.Cell().i, t.Cell().j, t.Cell().k), &t);
             EXPECT_EQ(rotations[n], &t.region->rotation);
         }
-        // Links reach only nodes of the arrays now held.
-        for (const Testbed::Plate& plate : body->plates)
-            for (int32_t c = 0; c < plate.childCount; ++c) {
-                const LatticeNode* bar = plate.children[c].child;
-                EXPECT_GE(bar, static_cast<const LatticeNode*>(body->bars.data()));
-                EXPECT_LT(bar, static_cast<const LatticeNode*>(body->bars.data() + body->bars.size()));
-            }
+        // As many bars and plates as the shape of the width has.
+        EXPECT_EQ(body->shape->filterWidth, w);
+        EXPECT_EQ(body->bars.size(), body->shape->bars.size());
+        EXPECT_EQ(body->plates.size(), body->shape->plates.size());
     }
 }
 
@@ -187,7 +211,8 @@ TEST(TestbedFilterWidth, RefusedOrUnchangedWidthsLeaveTheLatticeAlone) {
     auto reference = MakeNotched(2);
     CopyMotion(*body, *reference);
     reference->UpdateRegions();
-    const Testbed::Link* links = body->linkStorage.data();
+    const LatticeShape* shape = body->shape.get();
+    const Testbed::Bar* bars = body->bars.data();
     for (int w : {0, -1, Testbed::kMaxFilterWidth + 1, 1000}) {
         SCOPED_TRACE("width " + std::to_string(w));
         try {
@@ -199,18 +224,21 @@ TEST(TestbedFilterWidth, RefusedOrUnchangedWidthsLeaveTheLatticeAlone) {
                 << e.what();
         }
         EXPECT_EQ(body->filterWidth, 2);
+        EXPECT_EQ(body->shape.get(), shape);
     }
     body->SetFilterWidth(2);
-    EXPECT_EQ(body->linkStorage.data(), links);
+    EXPECT_EQ(body->shape.get(), shape);
+    EXPECT_EQ(body->bars.data(), bars);
     // The last step moved the terminals after matching the regions: match them again to compare.
     body->UpdateRegions();
-    ExpectSameLattice(*body, *reference);
+    ExpectSameState(*body, *reference);
 
     Body unbuilt;
     unbuilt.SetDimensions(2, 2, 2);
     unbuilt.SetFilterWidth(3);
     EXPECT_EQ(unbuilt.filterWidth, 3);
     EXPECT_TRUE(unbuilt.bars.empty());
+    EXPECT_EQ(unbuilt.shape, nullptr);
     EXPECT_THROW(unbuilt.SetFilterWidth(0), Physics::PhysicsException);
     EXPECT_EQ(unbuilt.filterWidth, 3);
 }
