@@ -71,12 +71,13 @@ inline void ForEveryIndex(size_t count, const F& f) {
 // Reads terminal positions and the shape's neighbours; writes every terminal's deformationGradient.
 void ComputeGradients(Body& body) {
     Terminal* terminals = body.terminals.data();
-    const LatticeShape& shape = *body.shape;
-    ForEveryIndex(body.terminals.size(), [terminals, &shape](size_t n) {
-        const int32_t* neighbor = &shape.neighbors[kDirectionCount * n];
+    const int32_t* neighbors = body.shape->neighbors.data();
+    const Vector3* restLengths = body.shape->axisRestLengths.data();
+    ForEveryIndex(body.terminals.size(), [terminals, neighbors, restLengths](size_t n) {
+        const int32_t* neighbor = neighbors + kDirectionCount * n;
         Terminal& t = terminals[n];
         t.deformationGradient =
-            Physics::GradientAt(t.position, shape.axisRestLengths[n], [terminals, neighbor](int direction) {
+            Physics::GradientAt(t.position, restLengths[n], [terminals, neighbor](int direction) {
                 const int32_t u = neighbor[direction];
                 return u >= 0 ? &terminals[u].position : nullptr;
             });
@@ -85,34 +86,37 @@ void ComputeGradients(Body& body) {
 
 // Reads terminal positions and gradients; writes every bar's sums.
 void SumBars(Body& body) {
-    const LatticeShape& shape = *body.shape;
+    const NodeShape* shapes = body.shape->bars.data();
+    const int32_t* children = body.shape->barChildren.data();
     Bar* bars = body.bars.data();
     const Terminal* terminals = body.terminals.data();
-    ForEveryIndex(body.bars.size(), [&shape, bars, terminals](size_t n) {
-        SumChildren(bars[n], shape.bars[n], shape.barChildren.data(), terminals);
+    ForEveryIndex(body.bars.size(), [shapes, children, bars, terminals](size_t n) {
+        SumChildren(bars[n], shapes[n], children, terminals);
     });
 }
 
 // Reads bar sums; writes every plate's sums.
 void SumPlates(Body& body) {
-    const LatticeShape& shape = *body.shape;
+    const NodeShape* shapes = body.shape->plates.data();
+    const int32_t* children = body.shape->plateChildren.data();
     Plate* plates = body.plates.data();
     const Bar* bars = body.bars.data();
-    ForEveryIndex(body.plates.size(), [&shape, plates, bars](size_t n) {
-        SumChildren(plates[n], shape.plates[n], shape.plateChildren.data(), bars);
+    ForEveryIndex(body.plates.size(), [shapes, children, plates, bars](size_t n) {
+        SumChildren(plates[n], shapes[n], children, bars);
     });
 }
 
 // Reads plate sums; writes every region's sums. Regions are visited with x innermost, so
 // neighbouring regions share all but one plate of their windows.
 void SumRegions(Body& body) {
-    const LatticeShape& shape = *body.shape;
+    const NodeShape* shapes = body.shape->regions.data();
+    const int32_t* children = body.shape->regionChildren.data();
+    const int32_t* order = body.shape->regionsAlongX.data();
     Region* regions = body.regions.data();
     const Plate* plates = body.plates.data();
-    const int32_t* order = shape.regionsAlongX.data();
-    ForEveryIndex(shape.regionsAlongX.size(), [&shape, regions, plates, order](size_t n) {
+    ForEveryIndex(body.shape->regionsAlongX.size(), [shapes, children, order, regions, plates](size_t n) {
         const int32_t r = order[n];
-        SumChildren(regions[r], shape.regions[r], shape.regionChildren.data(), plates);
+        SumChildren(regions[r], shapes[r], children, plates);
     });
 }
 
@@ -120,11 +124,11 @@ void SumRegions(Body& body) {
 // comes from the mean gradient alone: an axis no member has links along leaves a zero column,
 // which Orthonormalise fills with the unit axis.
 void MatchRegions(Body& body) {
-    const LatticeShape& shape = *body.shape;
+    const NodeShape* shapes = body.shape->regions.data();
     Region* regions = body.regions.data();
-    ForEveryIndex(body.regions.size(), [&shape, regions](size_t n) {
+    ForEveryIndex(body.regions.size(), [shapes, regions](size_t n) {
         Region& r = regions[n];
-        const NodeShape& s = shape.regions[n];
+        const NodeShape& s = shapes[n];
         r.centroid = r.positionSum * s.inverseMass;
         Matrix3 rotation = r.gradientSum * s.inverseMass;
         Physics::Orthonormalise(rotation);
@@ -135,23 +139,25 @@ void MatchRegions(Body& body) {
 
 // Reads region goals; writes every plate's averaged goal, visiting plates with x innermost.
 void AverageRegionGoals(Body& body) {
-    const LatticeShape& shape = *body.shape;
+    const NodeShape* shapes = body.shape->plates.data();
+    const int32_t* parents = body.shape->plateParents.data();
+    const int32_t* order = body.shape->platesAlongX.data();
     Plate* plates = body.plates.data();
     const Region* regions = body.regions.data();
-    const int32_t* order = shape.platesAlongX.data();
-    ForEveryIndex(shape.platesAlongX.size(), [&shape, plates, regions, order](size_t n) {
+    ForEveryIndex(body.shape->platesAlongX.size(), [shapes, parents, order, plates, regions](size_t n) {
         const int32_t p = order[n];
-        AverageParentGoals(plates[p], shape.plates[p], shape.plateParents.data(), regions);
+        AverageParentGoals(plates[p], shapes[p], parents, regions);
     });
 }
 
 // Reads plate goals; writes every bar's averaged goal.
 void AveragePlateGoals(Body& body) {
-    const LatticeShape& shape = *body.shape;
+    const NodeShape* shapes = body.shape->bars.data();
+    const int32_t* parents = body.shape->barParents.data();
     Bar* bars = body.bars.data();
     const Plate* plates = body.plates.data();
-    ForEveryIndex(body.bars.size(), [&shape, bars, plates](size_t n) {
-        AverageParentGoals(bars[n], shape.bars[n], shape.barParents.data(), plates);
+    ForEveryIndex(body.bars.size(), [shapes, parents, bars, plates](size_t n) {
+        AverageParentGoals(bars[n], shapes[n], parents, plates);
     });
 }
 
@@ -160,16 +166,18 @@ void AveragePlateGoals(Body& body) {
 // zero before, and one pass over the terminals is cheaper than two.
 void MoveTerminalsToGoals(Body& body) {
     const LatticeShape& shape = *body.shape;
+    const int32_t* firstParent = shape.firstTerminalParent.data();
+    const int32_t* parents = shape.terminalParents.data();
+    const Vector3* rest = shape.restPositions.data();
+    const double* shares = shape.terminalShares.data();
     Terminal* terminals = body.terminals.data();
     const Bar* bars = body.bars.data();
-    ForEveryIndex(body.terminals.size(), [&shape, terminals, bars](size_t n) {
+    ForEveryIndex(body.terminals.size(), [firstParent, parents, rest, shares, terminals, bars](size_t n) {
         Terminal& t = terminals[n];
-        const int32_t first = shape.firstTerminalParent[n];
         Matrix3 rotation;
         Vector3 translation;
-        SumParentGoals(shape.terminalParents.data() + first, shape.firstTerminalParent[n + 1] - first, bars, rotation,
-                       translation);
-        t.displacement += (rotation * shape.restPositions[n] + translation) * shape.terminalShares[n] - t.position;
+        SumParentGoals(parents + firstParent[n], firstParent[n + 1] - firstParent[n], bars, rotation, translation);
+        t.displacement += (rotation * rest[n] + translation) * shares[n] - t.position;
         Physics::ApplyTerminalDisplacement(t);
     });
 }
