@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchLattices.h"
 #include "BenchTiming.h"
 #include "TestbedEnumeratedRegions.h"
 #include "testbed/engine/Body.h"
+#include "testbed/engine/BodyMemory.h"
 #include "testbed/engine/World.h"
 
 namespace {
@@ -81,8 +83,34 @@ void TestbedArgs(benchmark::internal::Benchmark* b) {
         for (int w : {1, 2, 3, 4}) b->Args({lattice, w});
 }
 
+// Args: lattice, filterWidth, bodies. Bytes per terminal of one of `bodies` bodies built from
+// the same lattice (see docs/memory.md).
+void TestbedBodyBytes(benchmark::State& state) {
+    const int lattice = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Testbed::Body>> bodies;
+    for (int64_t n = 0; n < state.range(2); ++n) bodies.push_back(MakeLattice(lattice, static_cast<int>(state.range(1))));
+    if (!bodies.front()) {
+        state.SkipWithError("model lattice unavailable");
+        return;
+    }
+    const Testbed::BodyMemory m = Testbed::MemoryOf(*bodies.front());
+    for (auto _ : state) benchmark::DoNotOptimize(m.Total());
+    const double n = static_cast<double>(m.terminals);
+    state.SetLabel(LatticeName(lattice));
+    state.counters["terminals"] = n;
+    state.counters["bytes_per_terminal"] = m.PerTerminal();
+    state.counters["records"] = m.records / n;
+    state.counters["grids"] = m.grids / n;
+    state.counters["shape"] = m.shape / n;
+    state.counters["sharers"] = static_cast<double>(m.sharers);
+}
+
 }  // namespace
 
+BENCHMARK(TestbedBodyBytes)
+    ->ArgsProduct({{kCube, kCow}, {1, 2, 4}, {1, 25}})
+    ->ArgNames({"lattice", "w", "bodies"})
+    ->Iterations(1);
 BENCHMARK(TestbedStep)
     ->Apply(TestbedArgs)
     ->ArgNames({"lattice", "w"})

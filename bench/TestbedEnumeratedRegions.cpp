@@ -9,19 +9,18 @@ using Physics::Vector3;
 using Testbed::Terminal;
 
 TestbedEnumeratedRegions::TestbedEnumeratedRegions(const Testbed::Body& body) {
-    const Terminal* base = body.terminals.data();
+    const Testbed::LatticeShape& shape = *body.shape;
     for (const Testbed::Region& region : body.regions) {
         begin_.push_back(members_.size());
-        const Testbed::LatticeIndex& r = region.latticeIndex;
-        for (int32_t m = 0; m < region.memberCount; ++m) {
-            const Terminal& t = *region.members[m];
-            const Testbed::LatticeIndex& c = t.latticeIndex;
+        const Testbed::LatticeIndex& r = shape.regions[region.Index()].latticeIndex;
+        for (int32_t m = 0; m < region.MemberCount(); ++m) {
+            const int32_t t = region.Members()[m];
+            const Testbed::LatticeIndex& c = shape.terminalIndices[t];
             // The one path from the region down to the terminal: the plate in its column of
             // the region's row, the bar in its column of that plate.
-            const Testbed::Plate& plate = *body.latticePlates[body.CellIndex(c.i, r.j, r.k)];
-            const Testbed::Bar& bar = *body.latticeBars[body.CellIndex(c.i, r.j, c.k)];
-            members_.push_back(
-                Member{static_cast<int32_t>(&t - base), t.parentShare * bar.parentShare * plate.parentShare});
+            const Testbed::NodeShape& plate = shape.plates[shape.cellPlates[shape.CellIndex(c.i, r.j, r.k)]];
+            const Testbed::NodeShape& bar = shape.bars[shape.cellBars[shape.CellIndex(c.i, r.j, c.k)]];
+            members_.push_back(Member{t, shape.terminalShares[t] * bar.parentShare * plate.parentShare});
         }
     }
     begin_.push_back(members_.size());
@@ -30,7 +29,13 @@ TestbedEnumeratedRegions::TestbedEnumeratedRegions(const Testbed::Body& body) {
 
 void TestbedEnumeratedRegions::Solve(Testbed::Body& body) {
     Terminal* base = body.terminals.data();
-    for (Terminal& t : body.terminals) t.deformationGradient = Physics::GradientOf(t);
+    const Testbed::LatticeShape& shape = *body.shape;
+    for (Terminal& t : body.terminals) {
+        const int32_t* neighbor = &shape.neighbors[Testbed::kDirectionCount * t.Index()];
+        t.deformationGradient = Physics::GradientAt(t.position, shape.axisRestLengths[t.Index()], [&](int direction) {
+            return neighbor[direction] >= 0 ? &base[neighbor[direction]].position : nullptr;
+        });
+    }
     for (Vector3& goal : goals_) goal = Vector3();
     for (size_t r = 0; r < body.regions.size(); ++r) {
         Testbed::Region& region = body.regions[r];
@@ -46,11 +51,11 @@ void TestbedEnumeratedRegions::Solve(Testbed::Body& body) {
         Matrix3 rotation = gradient * invCount;
         Physics::Orthonormalise(rotation);
         region.rotation = rotation;
-        region.translation = region.centroid - rotation * region.restPosition;
+        region.translation = region.centroid - rotation * region.RestPosition();
         for (size_t e = begin_[r]; e < begin_[r + 1]; ++e) {
             const Terminal& t = base[members_[e].terminal];
             goals_[members_[e].terminal] +=
-                (rotation * t.restPosition + region.translation) * members_[e].weight;
+                (rotation * t.RestPosition() + region.translation) * members_[e].weight;
         }
     }
     for (size_t a = 0; a < body.terminals.size(); ++a) base[a].position = goals_[a];

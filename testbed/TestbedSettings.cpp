@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace Testbed
 {
@@ -13,7 +14,48 @@ namespace
 {
 // A downward pull per step beyond this flings the cows through the pegs in one step.
 constexpr double kStrongestGravity = 2.0;
+
+// Why no cow can take `value` as its filter width, or "" when every cow can.
+std::string CheckFilterWidth(double value)
+{
+    if (!std::isfinite(value))
+        return "the value is not a number";
+    if (value != std::floor(value))
+        return "the width takes a whole number";
+    if (value < 1 || value > kMaxFilterWidth)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "width %g is outside 1..%d", value, kMaxFilterWidth);
+        return text;
+    }
+    return "";
+}
 }  // namespace
+
+std::string TestbedSettings::SetFilterWidth(const Frame::SettingChange& change)
+{
+    // The value is checked, and the body named, before any cow is rebuilt, so a refusal leaves
+    // every cow as it was.
+    const std::string refusal = CheckFilterWidth(change.value);
+    if (!refusal.empty())
+        return refusal;
+    std::vector<Body*>& bodies = mWorld.bodies;
+    size_t first = 0, last = bodies.size();
+    if (change.body != Frame::SettingChange::kEveryBody)
+    {
+        if (change.body < 0 || static_cast<size_t>(change.body) >= bodies.size())
+        {
+            char text[96];
+            std::snprintf(text, sizeof text, "there is no body %d (the scene has %zu)", change.body, bodies.size());
+            return text;
+        }
+        first = static_cast<size_t>(change.body);
+        last = first + 1;
+    }
+    for (size_t b = first; b < last; ++b)
+        bodies[b]->SetFilterWidth(static_cast<int32_t>(change.value));
+    return "";
+}
 
 std::string TestbedSettings::Apply(const Frame::SettingChange& change)
 {
@@ -41,9 +83,7 @@ std::string TestbedSettings::Apply(const Frame::SettingChange& change)
         return "";
     }
     case Setting::NeighborhoodWidth:
-        // Every region lists its members when the body is built, so the width is the body
-        // file's: MeshBody.Filter.Width.
-        return "the testbed's filter width is fixed when a cow is built (MeshBody.Filter.Width in its body file)";
+        return SetFilterWidth(change);
     case Setting::SolverMode:
         return "the testbed's engine has one solver, the averaged goals of its fixed regions";
     case Setting::Fracturing:

@@ -1,7 +1,7 @@
 #pragma once
-// The testbed's side of the live settings: gravity and the step schedule change live; the
-// settings its engine variant does not have, or fixes when a cow is built, are refused with
-// the reason. This is the only place a live setting changes anything in the testbed.
+// The testbed's side of the live settings: gravity, the step schedule and the cows' filter width
+// change live; the settings its engine variant does not have are refused with the reason. This
+// is the only place a live setting changes anything in the testbed.
 
 #include "frame/LiveSettings.h"
 #include "frame/StepSchedule.h"
@@ -28,6 +28,9 @@ public:
     double Value(Frame::Setting setting, int body) const;
 
 private:
+    // Rebuilds the regions of every cow, or of the one the change names, at the new width.
+    std::string SetFilterWidth(const Frame::SettingChange& change);
+
     World& mWorld;
     Frame::StepSchedule& mSchedule;
     GravityForce* mGravity = nullptr;

@@ -1,11 +1,13 @@
 #pragma once
-// The nodes of a testbed body's lattice. Region sums are built hierarchically over fixed
-// windows of cells: a bar sums terminals along y, a plate sums bars along z, a region sums
-// plates along x, so every node adds at most 2w - 1 children (w = the body's filterWidth).
-// All nodes and links live in arrays of their body that are sized once by Body::Build.
+// The state a testbed body keeps of each node of its lattice: terminals move, bars and plates
+// carry sums up and goals down, regions hold their match. Everything that follows from the
+// body's definition alone (links, masses, shares, rest positions, member lists) is the body's
+// LatticeShape, shared with every body of the same definition; node n of a kind here is node n
+// of that kind there.
 
 #include <cstdint>
 
+#include "LatticeShape.h"
 #include "Matrix3.h"
 #include "Vector3.h"
 
@@ -15,48 +17,17 @@ using Physics::Matrix3;
 using Physics::Vector3;
 
 struct Body;
-struct LatticeNode;
-
-// Lattice directions of a terminal's neighbours: +x, -x, +y, -y, +z, -z.
-constexpr int kDirectionCount = 6;
-
-// Cell (i, j, k) of a node.
-struct LatticeIndex {
-    int32_t i = 0, j = 0, k = 0;
-};
-
 struct Region;
 
-// One containment: child is one level below parent (terminal < bar < plate < region).
-struct Link {
-    LatticeNode* child = nullptr;
-    LatticeNode* parent = nullptr;
-};
-
-// What every node of the hierarchy has. The link arrays point into the body's link storage.
-struct LatticeNode {
-    Link** parents = nullptr;      // links to the nodes one level up holding this one
-    int32_t parentCount = 0;
-    Link* children = nullptr;      // links to the nodes one level down this one holds
-    int32_t childCount = 0;
-    double mass = 0.0;             // 1 for a terminal, else the sum of the children's masses
-    double inverseMass = 0.0;      // 1 / mass, or 0 when mass is 0
-    double parentShare = 0.0;      // 1 / parentCount
-    LatticeIndex latticeIndex;
-    Vector3 restPosition;          // terminal: cell position relative to origin; else rest centroid
-};
-
 // One point mass at an occupied cell.
-struct Terminal : LatticeNode {
-    Body* body = nullptr;
-    Terminal* neighbor[kDirectionCount] = {};  // +x, -x, +y, -y, +z, -z; null = none
-    Vector3 axisRestLength;        // per axis, summed rest distances to the neighbours on it
+struct Terminal {
     Vector3 position;
     Vector3 previousPosition;
     bool hasPreviousPosition = false;
     Vector3 displacement;          // pending change from forces; zero between steps
     Matrix3 deformationGradient;   // identity until the first step
     Region* region = nullptr;      // the region centred on this terminal
+    Body* body = nullptr;
 
     // The same accessors as the main engine's terminal, so that code written once for both
     // engines' bodies (the forces, the views) reaches either the same way.
@@ -66,15 +37,20 @@ struct Terminal : LatticeNode {
     bool& HasPreviousPosition() { return hasPreviousPosition; }
     Vector3& Displacement() { return displacement; }
     const Vector3& Displacement() const { return displacement; }
-    const Vector3& RestPosition() const { return restPosition; }
     const Matrix3& DeformationGradient() const { return deformationGradient; }
+    // From the body's shape (defined with Body).
+    inline int32_t Index() const;
+    inline const Vector3& RestPosition() const;
+    inline const LatticeIndex& Cell() const;
+    // The neighbour in direction dir (+x, -x, +y, -y, +z, -z), or null.
+    inline Terminal* Neighbor(int dir) const;
 };
 
 // Bars (terminals along y) and plates (bars along z): sums going up, goals coming down.
 // The goal coming down is the average of the parents' affine maps, so a rest point q goes to
 // rotationSum q + translation; averaging the maps rather than goal points lets every level
 // pass the same twelve numbers down whatever the rest position of the node below.
-struct SumNode : LatticeNode {
+struct SumNode {
     Vector3 positionSum;
     Matrix3 gradientSum = Matrix3::Zero();
     Vector3 translation;            // averaged goal translation of the parents
@@ -84,16 +60,21 @@ struct Bar : SumNode {};
 struct Plate : SumNode {};
 
 // The cube of cells of half-width w - 1 around one terminal, matched rigidly every step.
-struct Region : LatticeNode {
+struct Region {
     Body* body = nullptr;
     Terminal* centre = nullptr;
-    Terminal** members = nullptr;  // the terminals of the cube, plate by plate, bar by bar
-    int32_t memberCount = 0;
     Vector3 positionSum;
     Matrix3 gradientSum = Matrix3::Zero();
     Vector3 centroid;               // c: current mean position of the members
     Matrix3 rotation;               // R: identity when built
     Vector3 translation;            // c - R restPosition: the goal of rest point q is R q + translation
+
+    // From the body's shape (defined with Body).
+    inline int32_t Index() const;
+    inline const Vector3& RestPosition() const;
+    // The indices of the terminals of the cube in the body's terminals; MemberCount of them.
+    inline const int32_t* Members() const;
+    inline int32_t MemberCount() const;
 };
 
 }  // namespace Testbed

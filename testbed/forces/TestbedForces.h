@@ -43,9 +43,11 @@ struct TestbedForces {
     static void SpreadPegPush(Terminal& t, const Physics::Vector3& push) {
         t.displacement += push * kTerminalShare;
         if (push.x == 0.0 && push.y == 0.0) return;
-        const Region* region = t.region;
-        for (int32_t m = 0; m < region->memberCount; ++m)
-            region->members[m]->displacement += push * kRegionShare;
+        const Region& region = *t.region;
+        const int32_t* members = region.Members();
+        Terminal* terminals = t.body->terminals.data();
+        for (int32_t m = 0, count = region.MemberCount(); m < count; ++m)
+            terminals[members[m]].displacement += push * kRegionShare;
     }
 };
 

@@ -171,7 +171,7 @@ void MeshRenderer::BindToBody(Body* body) {
         // cell centre is nearest, the first one on a tie.
         double best = std::numeric_limits<double>::infinity();
         for (Terminal& terminal : body->terminals) {
-            double distance = (terminal.restPosition - binding.relative).SquaredLength();
+            double distance = (terminal.RestPosition() - binding.relative).SquaredLength();
             if (distance < best || !binding.terminal) best = distance, binding.terminal = &terminal;
         }
         if (!binding.terminal) throw Physics::PhysicsException("Mesh %s has vertices but its body no terminal", entityName.c_str());
@@ -191,7 +191,7 @@ void MeshRenderer::ComputeVertices() {
                               VertexBinding& binding = all[v];
                               const Region* region = binding.terminal->region;
                               const Physics::Vector3 p =
-                                  region->rotation * (binding.relative - region->restPosition) + region->centroid;
+                                  region->rotation * (binding.relative - region->RestPosition()) + region->centroid;
                               const Physics::Vector3 n =
                                   region->rotation * Physics::Vector3(binding.loadedNormal[0], binding.loadedNormal[1],
                                                                       binding.loadedNormal[2]);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # MoofallDemo records a session played with real X input (the push ray through the falling cows,
-# a right-button drag, a pause with single steps, a turn of the camera) and replays it in a fresh
+# a right-button drag, a pause with single steps, a turn of the camera, the panel's changes of
+# gravity and of the cows' filter width) and replays it in a fresh
 # copy of the run folder on another number of threads to the same "State hash:" line, ending by
 # itself. A recording with one byte changed is refused before the window opens.
 # Argument: the run folder. E2E_KEEP=1 keeps the folders and the recording.
@@ -25,6 +26,10 @@ e2e_drag 1 300 300 600 260 10
 e2e_key Tab
 e2e_click 731 158
 e2e_wait_line "Setting Gravity = 0.11 for every body"
+# Every cow rebuilt at width 3 while they fall: the replay must rebuild them in the same frame.
+e2e_click 731 111
+e2e_wait_line "Setting NeighborhoodWidth = 3 for every body"
+e2e_drag 1 250 160 650 200 8
 e2e_key Tab
 e2e_quit
 e2e_assert_line "Recorded "
@@ -36,6 +41,7 @@ grep -q '^buttons 100 100$' "$E2E_DIR/session.rec" || e2e_fail "the push was not
 grep -q '^buttons 010 010$' "$E2E_DIR/session.rec" || e2e_fail "the drag was not recorded"
 grep -q '^frame [0-9]* 0$' "$E2E_DIR/session.rec" || e2e_fail "no frame without a step: the pause was not recorded"
 grep -q '^setting Gravity ' "$E2E_DIR/session.rec" || e2e_fail "the panel's change of gravity was not recorded"
+grep -q '^setting NeighborhoodWidth ' "$E2E_DIR/session.rec" || e2e_fail "the panel's change of the width was not recorded"
 grep -q '^setting Paused ' "$E2E_DIR/session.rec" && e2e_fail "the pause key's change was recorded beside the key that makes it"
 
 # replay NAME RECORDING [ARGUMENT...]: the testbed replaying RECORDING in a fresh copy of the run
@@ -62,6 +68,8 @@ echo "replay with 1 thread: state hash $replayed"
 e2e_assert_line "Replayed $frames frames: the state is the recorded one"
 # Each change once, as in the session: the pause key's, and the panel's click.
 [ "$(e2e_count_lines "Setting Gravity = ")" -eq 1 ] || e2e_fail "the replay did not change gravity exactly once"
+[ "$(e2e_count_lines "Setting NeighborhoodWidth = 3 for every body")" -eq 1 ] ||
+    e2e_fail "the replay did not change the width exactly once"
 [ "$(e2e_count_lines "Setting Paused = 1")" -eq 1 ] || e2e_fail "the replay did not pause exactly once"
 
 # One step more in the first frame: the checksum no longer matches.

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,7 +94,7 @@ TEST(TestbedScene, LoadsTwentyFiveBodiesInAJitteredRowAndWritesTheBlueprintOnce)
         // The lattice is centred on the mesh's box, and the box on the body's place.
         const Testbed::Body& body = *s.scene.GetWorld().bodies[i];
         const Testbed::Terminal& t = body.terminals[0];
-        const Physics::Vector3 place = t.position - t.restPosition - body.origin;
+        const Physics::Vector3 place = t.position - t.RestPosition() - body.origin;
         EXPECT_NEAR(place.x, x, 1e-9) << "body " << i;
         EXPECT_NEAR(place.y, 600.0, 1e-9) << "body " << i;
         EXPECT_NEAR(place.z, 0.0, 1e-9) << "body " << i;
@@ -157,6 +159,76 @@ TEST(TestbedScene, StepsOncePerPassUnlessPausedAndQStepsOnce) {
     EXPECT_FALSE(s.scene.IsPaused());
 }
 
+// The panel's width goes to every cow or to the one named, each rebuilt at once; a width no cow
+// can take, or a cow the scene does not have, is refused with the reason and changes no cow.
+TEST(TestbedScene, LiveFilterWidthRebuildsEveryCowOrTheOneNamed) {
+    SceneUnderTest& s = Shared();
+    ASSERT_TRUE(s.loaded);
+    Frame::SettingsChannel& channel = s.scene.GetSettingsChannel();
+    const std::vector<Testbed::Body*>& bodies = s.scene.GetWorld().bodies;
+    const int fileWidth = bodies[0]->filterWidth;
+    auto widths = [&bodies] {
+        std::vector<int> w;
+        for (const Testbed::Body* body : bodies) w.push_back(body->filterWidth);
+        return w;
+    };
+    auto send = [&channel](int32_t body, double value) {
+        return channel.Send({Frame::Setting::NeighborhoodWidth, body, value});
+    };
+    // The 25 cows of one body file share one shape; a cow of another width holds that width's.
+    auto shapesHeld = [&bodies] {
+        std::set<const Testbed::LatticeShape*> shapes;
+        for (const Testbed::Body* body : bodies) shapes.insert(body->shape.get());
+        return shapes.size();
+    };
+    EXPECT_EQ(shapesHeld(), 1u);
+    EXPECT_EQ(bodies[0]->shape.use_count(), 25);
+    const size_t members = size_t(bodies[7]->shape->members.size());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(send(Frame::SettingChange::kEveryBody, 3), "");
+    EXPECT_EQ(widths(), std::vector<int>(25, 3));
+    EXPECT_EQ(shapesHeld(), 1u);
+    EXPECT_GT(bodies[7]->shape->members.size(), members) << "the cows' regions were not rebuilt wider";
+    EXPECT_EQ(send(4, 1), "");
+    std::vector<int> expected(25, 3);
+    expected[4] = 1;
+    EXPECT_EQ(widths(), expected);
+    EXPECT_EQ(bodies[4]->shape->members.size(), bodies[4]->terminals.size());
+    EXPECT_EQ(shapesHeld(), 2u);
+    EXPECT_DOUBLE_EQ(s.scene.GetSettings().Value(Frame::Setting::NeighborhoodWidth, 4), 1.0);
+    EXPECT_DOUBLE_EQ(s.scene.GetSettings().Value(Frame::Setting::NeighborhoodWidth, -1), 3.0);
+
+    struct Refused {
+        int32_t body;
+        double value;
+        const char* reason;
+    };
+    const Refused refused[] = {
+        {Frame::SettingChange::kEveryBody, 0, "width 0 is outside 1..11"},
+        {Frame::SettingChange::kEveryBody, 12, "width 12 is outside 1..11"},
+        {2, -1, "width -1 is outside 1..11"},
+        {Frame::SettingChange::kEveryBody, 2.5, "the width takes a whole number"},
+        {Frame::SettingChange::kEveryBody, std::nan(""), "the value is not a number"},
+        {25, 2, "there is no body 25 (the scene has 25)"},
+        {-2, 2, "there is no body -2 (the scene has 25)"},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(send(r.body, r.value), r.reason) << r.value;
+        EXPECT_EQ(widths(), expected);
+    }
+    // The cows go on stepping at their widths.
+    s.Pass({});
+    EXPECT_EQ(send(Frame::SettingChange::kEveryBody, fileWidth), "");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Setting NeighborhoodWidth = 3 for every body\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Setting NeighborhoodWidth = 1 for body 4\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Setting NeighborhoodWidth = 12 for every body refused: width 12 is outside 1..11\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(widths(), std::vector<int>(25, fileWidth));
+    EXPECT_EQ(shapesHeld(), 1u);
+}
+
 TEST(TestbedScene, LiveSettingsChangeGravityAndStepsAndNameWhatTheEngineCannotChange) {
     SceneUnderTest& s = Shared();
     ASSERT_TRUE(s.loaded);
@@ -178,12 +250,7 @@ TEST(TestbedScene, LiveSettingsChangeGravityAndStepsAndNameWhatTheEngineCannotCh
     s.Pass({});
     EXPECT_NEAR(y1 - Centroid(body).y, 3.0 * d1 + 6.0 * 0.2, 1e-6);
 
-    // What the testbed's engine has no setting for, or builds into a cow, is refused with the
-    // reason and left as it was.
-    const int width = body.filterWidth;
-    EXPECT_EQ(send(Frame::Setting::NeighborhoodWidth, width + 1),
-              "the testbed's filter width is fixed when a cow is built (MeshBody.Filter.Width in its body file)");
-    EXPECT_EQ(body.filterWidth, width);
+    // What the testbed's engine has no setting for is refused with the reason.
     EXPECT_EQ(send(Frame::Setting::Fracturing, 1), "the testbed's engine has no fracture");
     EXPECT_EQ(send(Frame::Setting::Collisions, 1), "the testbed's engine has no terminal collisions");
     EXPECT_EQ(send(Frame::Setting::Gravity, 5), "gravity 5 is outside -2..2");

@@ -76,8 +76,8 @@ TEST(TestbedGravityForce, BodyAtRestFallsWithSteadilyGrowingSpeed) {
     for (int n = 1; n <= 5; ++n) {
         world.Update();
         for (const Testbed::Terminal& t : body->terminals) {
-            EXPECT_NEAR(t.position.y, 100 + t.restPosition.y - 0.1 * n * (n + 1) / 2, 1e-9) << n;
-            EXPECT_EQ(t.position.x, t.restPosition.x);
+            EXPECT_NEAR(t.position.y, 100 + t.RestPosition().y - 0.1 * n * (n + 1) / 2, 1e-9) << n;
+            EXPECT_EQ(t.position.x, t.RestPosition().x);
         }
     }
 }

@@ -13,34 +13,45 @@
 
 using Physics::PhysicsException;
 using Physics::Vector3;
-using Testbed::Bar;
 using Testbed::Body;
-using Testbed::LatticeNode;
-using Testbed::Plate;
+using Testbed::LatticeShape;
+using Testbed::NodeShape;
 using Testbed::Region;
 using Testbed::Terminal;
 using TestbedEngineTest::MakeBody;
 
 namespace {
 
-std::set<const Terminal*> MemberSet(const Region& r) { return {r.members, r.members + r.memberCount}; }
+std::set<int32_t> MemberSet(const Region& r) { return {r.Members(), r.Members() + r.MemberCount()}; }
 
-// Every link sits in its parent's child list and, once, in its child's parent list.
-void ExpectLinksConsistent(const std::vector<LatticeNode*>& parents) {
-    for (const LatticeNode* parent : parents)
-        for (int32_t c = 0; c < parent->childCount; ++c) {
-            const Testbed::Link& link = parent->children[c];
-            ASSERT_EQ(link.parent, parent);
-            const LatticeNode& child = *link.child;
-            EXPECT_EQ(std::count(child.parents, child.parents + child.parentCount, &link), 1);
+// Every child of every parent lists that parent, once; every parent a child lists holds it.
+void ExpectLinksConsistent(const std::vector<NodeShape>& parents, const std::vector<int32_t>& children,
+                           const std::vector<int32_t>& firstParent, const std::vector<int32_t>& parentList) {
+    for (size_t p = 0; p < parents.size(); ++p)
+        for (int32_t c = 0; c < parents[p].childCount; ++c) {
+            const int32_t child = children[parents[p].firstChild + c];
+            const auto begin = parentList.begin() + firstParent[child], end = parentList.begin() + firstParent[child + 1];
+            EXPECT_EQ(std::count(begin, end, static_cast<int32_t>(p)), 1) << "parent " << p << " child " << child;
+        }
+    for (size_t child = 0; child + 1 < firstParent.size(); ++child)
+        for (int32_t q = firstParent[child]; q < firstParent[child + 1]; ++q) {
+            const NodeShape& parent = parents[parentList[q]];
+            EXPECT_EQ(std::count(children.begin() + parent.firstChild,
+                                 children.begin() + parent.firstChild + parent.childCount, static_cast<int32_t>(child)),
+                      1);
         }
 }
 
-template <typename Node>
-std::vector<LatticeNode*> Nodes(std::vector<Node>& nodes) {
-    std::vector<LatticeNode*> out;
-    for (Node& n : nodes) out.push_back(&n);
-    return out;
+// The first-parent offsets of the bars or the plates, as the terminals have theirs.
+std::vector<int32_t> FirstParents(const std::vector<NodeShape>& nodes) {
+    std::vector<int32_t> first;
+    for (const NodeShape& node : nodes) first.push_back(node.firstParent);
+    first.push_back(nodes.empty() ? 0 : nodes.back().firstParent + nodes.back().parentCount);
+    return first;
+}
+
+int32_t TerminalParentCount(const LatticeShape& s, int32_t t) {
+    return s.firstTerminalParent[t + 1] - s.firstTerminalParent[t];
 }
 
 }  // namespace
@@ -50,32 +61,35 @@ std::vector<LatticeNode*> Nodes(std::vector<Node>& nodes) {
 // and the bar at the empty cell (0,1,0) carries (0,0,0) into the region at (1,1,0).
 TEST(TestbedBuild, BarsAndPlatesStandOnEmptyCellsToReachAcrossGaps) {
     auto body = MakeBody(2, 2, 1, 2, [](int i, int j, int) { return i == j; });
+    const LatticeShape& s = *body->shape;
     ASSERT_EQ(body->terminals.size(), 2u);
     EXPECT_EQ(body->bars.size(), 4u);
     EXPECT_EQ(body->plates.size(), 4u);
-    const int64_t emptyCell = body->CellIndex(1, 0, 0);
-    EXPECT_EQ(body->latticeTerminals[emptyCell], nullptr);
-    const Bar* bar = body->latticeBars[emptyCell];
-    const Plate* plate = body->latticePlates[emptyCell];
-    ASSERT_NE(bar, nullptr);
-    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(s.bars.size(), 4u);
+    EXPECT_EQ(s.plates.size(), 4u);
+    const int64_t emptyCell = s.CellIndex(1, 0, 0);
+    EXPECT_EQ(s.cellTerminals[emptyCell], -1);
+    ASSERT_GE(s.cellBars[emptyCell], 0);
+    ASSERT_GE(s.cellPlates[emptyCell], 0);
+    const NodeShape& bar = s.bars[s.cellBars[emptyCell]];
+    const NodeShape& plate = s.plates[s.cellPlates[emptyCell]];
     Terminal* far = body->TerminalAt(1, 1, 0);
     Terminal* near = body->TerminalAt(0, 0, 0);
-    ASSERT_EQ(bar->childCount, 1);
-    EXPECT_EQ(bar->children[0].child, far);
-    EXPECT_EQ(bar->restPosition, far->restPosition);
-    ASSERT_EQ(plate->parentCount, 1);
-    EXPECT_EQ(plate->parents[0]->parent, near->region);
-    EXPECT_EQ(far->parentCount, 2);  // the bars at (1,0,0) and (1,1,0)
-    EXPECT_DOUBLE_EQ(far->parentShare, 0.5);
+    ASSERT_EQ(bar.childCount, 1);
+    EXPECT_EQ(s.barChildren[bar.firstChild], far->Index());
+    EXPECT_EQ(bar.restPosition, far->RestPosition());
+    ASSERT_EQ(plate.parentCount, 1);
+    EXPECT_EQ(s.plateParents[plate.firstParent], near->region->Index());
+    EXPECT_EQ(TerminalParentCount(s, far->Index()), 2);  // the bars at (1,0,0) and (1,1,0)
+    EXPECT_DOUBLE_EQ(s.terminalShares[far->Index()], 0.5);
     for (const Region& r : body->regions) {
-        EXPECT_EQ(MemberSet(r), (std::set<const Terminal*>{near, far}));
-        EXPECT_EQ(r.mass, 2.0);
-        EXPECT_EQ(r.restPosition, Vector3(5, 5, 0));
+        EXPECT_EQ(MemberSet(r), (std::set<int32_t>{near->Index(), far->Index()}));
+        EXPECT_EQ(s.regions[r.Index()].mass, 2.0);
+        EXPECT_EQ(r.RestPosition(), Vector3(5, 5, 0));
     }
     // Unlinked: no neighbours, no rest lengths.
-    for (const Terminal* n : far->neighbor) EXPECT_EQ(n, nullptr);
-    EXPECT_EQ(far->axisRestLength, Vector3());
+    for (int dir = 0; dir < Testbed::kDirectionCount; ++dir) EXPECT_EQ(far->Neighbor(dir), nullptr);
+    EXPECT_EQ(s.axisRestLengths[far->Index()], Vector3());
 }
 
 TEST(TestbedBuild, FilterWidthOneGivesOneNodeOfEachKindPerTerminal) {
@@ -85,8 +99,8 @@ TEST(TestbedBuild, FilterWidthOneGivesOneNodeOfEachKindPerTerminal) {
     EXPECT_EQ(body->plates.size(), n);
     EXPECT_EQ(body->regions.size(), n);
     for (const Region& r : body->regions) {
-        ASSERT_EQ(r.memberCount, 1);
-        EXPECT_EQ(r.members[0], r.centre);
+        ASSERT_EQ(r.MemberCount(), 1);
+        EXPECT_EQ(&body->terminals[r.Members()[0]], r.centre);
     }
 }
 
@@ -97,59 +111,64 @@ TEST(TestbedBuild, InvariantsOnANotchedLattice) {
     for (int w = 1; w <= 4; ++w) {
         SCOPED_TRACE("filterWidth " + std::to_string(w));
         auto body = MakeBody(4, 3, 3, w, occupied, Vector3(10, 20, 30), Vector3(1, 2, 3));
+        const LatticeShape& s = *body->shape;
         ASSERT_EQ(body->terminals.size(), 4u * 3 * 3 - 3 - 1);
         ASSERT_EQ(body->terminalList.size(), body->terminals.size());
+        ASSERT_EQ(body->bars.size(), s.bars.size());
+        ASSERT_EQ(body->plates.size(), s.plates.size());
         // From w = 2 on, a bar stands in the hole (its column has terminals above and below)
         // but none in the notch (its column is empty), while plates stand in the notch too
         // (their windows along z reach the bars next to it).
-        EXPECT_EQ(body->bars.size(), w == 1 ? 32u : 33u);
-        EXPECT_EQ(body->plates.size(), w == 1 ? 32u : 36u);
-        EXPECT_NE(body->latticeBars[body->CellIndex(1, 1, 1)] != nullptr, w == 1);
-        EXPECT_NE(body->latticePlates[body->CellIndex(3, 0, 2)] != nullptr, w == 1);
+        EXPECT_EQ(s.bars.size(), w == 1 ? 32u : 33u);
+        EXPECT_EQ(s.plates.size(), w == 1 ? 32u : 36u);
+        EXPECT_NE(s.cellBars[s.CellIndex(1, 1, 1)] >= 0, w == 1);
+        EXPECT_NE(s.cellPlates[s.CellIndex(3, 0, 2)] >= 0, w == 1);
         for (size_t a = 0; a < body->terminals.size(); ++a) {
             const Terminal& t = body->terminals[a];
-            const Testbed::LatticeIndex& c = t.latticeIndex;
+            const Testbed::LatticeIndex& c = t.Cell();
+            const int32_t index = static_cast<int32_t>(a);
+            EXPECT_EQ(t.Index(), index);
             EXPECT_EQ(body->terminalList[a], &t);
             EXPECT_EQ(t.region, &body->regions[a]);
             EXPECT_EQ(t.region->centre, &t);
             EXPECT_EQ(t.position, Vector3(1 + 10 * c.i, 2 + 20 * c.j, 3 + 30 * c.k));
             EXPECT_FALSE(t.hasPreviousPosition);
-            EXPECT_GE(t.parentCount, 1);
+            EXPECT_GE(TerminalParentCount(s, index), 1);
             // The terminal's own cell always holds one of its bars.
-            const Bar* own = body->latticeBars[body->CellIndex(c.i, c.j, c.k)];
-            ASSERT_NE(own, nullptr);
-            bool inOwn = false;
-            for (int32_t p = 0; p < t.parentCount; ++p) inOwn = inOwn || t.parents[p]->parent == own;
-            EXPECT_TRUE(inOwn);
+            const int32_t own = s.cellBars[s.CellIndex(c.i, c.j, c.k)];
+            ASSERT_GE(own, 0);
+            EXPECT_EQ(std::count(s.terminalParents.begin() + s.firstTerminalParent[a],
+                                 s.terminalParents.begin() + s.firstTerminalParent[a + 1], own),
+                      1);
 
-            std::set<const Terminal*> cube;
+            std::set<int32_t> cube;
             for (const Terminal& u : body->terminals)
-                if (std::abs(u.latticeIndex.i - c.i) < w && std::abs(u.latticeIndex.j - c.j) < w &&
-                    std::abs(u.latticeIndex.k - c.k) < w)
-                    cube.insert(&u);
+                if (std::abs(u.Cell().i - c.i) < w && std::abs(u.Cell().j - c.j) < w && std::abs(u.Cell().k - c.k) < w)
+                    cube.insert(u.Index());
             const Region& r = *t.region;
-            EXPECT_EQ(static_cast<size_t>(r.memberCount), cube.size());  // no duplicates
+            const NodeShape& rs = s.regions[a];
+            EXPECT_EQ(static_cast<size_t>(r.MemberCount()), cube.size());  // no duplicates
             EXPECT_EQ(MemberSet(r), cube);
-            EXPECT_EQ(r.mass, static_cast<double>(cube.size()));
+            EXPECT_EQ(rs.mass, static_cast<double>(cube.size()));
             Vector3 rest;
-            for (const Terminal* u : cube) rest += u->restPosition;
-            EXPECT_LT((r.restPosition - rest / static_cast<double>(cube.size())).Length(), 1e-12);
-            EXPECT_EQ(r.parentCount, 0);
+            for (int32_t u : cube) rest += body->terminals[u].RestPosition();
+            EXPECT_LT((r.RestPosition() - rest / static_cast<double>(cube.size())).Length(), 1e-12);
+            EXPECT_EQ(rs.parentCount, 0);
         }
-        for (const Bar& b : body->bars) {
+        for (const NodeShape& b : s.bars) {
             EXPECT_GE(b.parentCount, 1);
             EXPECT_GE(b.childCount, 1);
             EXPECT_LE(b.childCount, 2 * w - 1);
             EXPECT_EQ(b.mass, b.childCount);
         }
-        for (const Plate& p : body->plates) {
+        for (const NodeShape& p : s.plates) {
             EXPECT_GE(p.parentCount, 1);
             EXPECT_LE(p.childCount, 2 * w - 1);
             EXPECT_LE(p.parentCount, 2 * w - 1);
         }
-        ExpectLinksConsistent(Nodes(body->bars));
-        ExpectLinksConsistent(Nodes(body->plates));
-        ExpectLinksConsistent(Nodes(body->regions));
+        ExpectLinksConsistent(s.bars, s.barChildren, s.firstTerminalParent, s.terminalParents);
+        ExpectLinksConsistent(s.plates, s.plateChildren, FirstParents(s.bars), s.barParents);
+        ExpectLinksConsistent(s.regions, s.regionChildren, FirstParents(s.plates), s.plateParents);
     }
 }
 
@@ -159,17 +178,56 @@ TEST(TestbedBuild, NeighboursAndRestLengths) {
         3, 2, 1, 2, [](int i, int j, int) { return !(i == 2 && j == 1); }, Vector3(2, 3, 4));
     const Terminal* centre = body->TerminalAt(1, 0, 0);
     ASSERT_NE(centre, nullptr);
-    EXPECT_EQ(centre->neighbor[0], body->TerminalAt(2, 0, 0));
-    EXPECT_EQ(centre->neighbor[1], body->TerminalAt(0, 0, 0));
-    EXPECT_EQ(centre->neighbor[2], body->TerminalAt(1, 1, 0));
-    EXPECT_EQ(centre->neighbor[3], nullptr);
-    EXPECT_EQ(centre->neighbor[4], nullptr);
-    EXPECT_EQ(centre->neighbor[5], nullptr);
-    EXPECT_EQ(centre->axisRestLength, Vector3(4, 3, 0));
-    EXPECT_EQ(body->TerminalAt(2, 0, 0)->axisRestLength, Vector3(2, 0, 0));
+    EXPECT_EQ(centre->Neighbor(0), body->TerminalAt(2, 0, 0));
+    EXPECT_EQ(centre->Neighbor(1), body->TerminalAt(0, 0, 0));
+    EXPECT_EQ(centre->Neighbor(2), body->TerminalAt(1, 1, 0));
+    EXPECT_EQ(centre->Neighbor(3), nullptr);
+    EXPECT_EQ(centre->Neighbor(4), nullptr);
+    EXPECT_EQ(centre->Neighbor(5), nullptr);
+    EXPECT_EQ(body->shape->axisRestLengths[centre->Index()], Vector3(4, 3, 0));
+    EXPECT_EQ(body->shape->axisRestLengths[body->TerminalAt(2, 0, 0)->Index()], Vector3(2, 0, 0));
     EXPECT_EQ(body->TerminalAt(2, 1, 0), nullptr);
     EXPECT_EQ(body->TerminalAt(-1, 0, 0), nullptr);
     EXPECT_EQ(body->TerminalAt(0, 2, 0), nullptr);
+}
+
+// Bodies of one definition read one shape, whatever order they were built in and wherever
+// they stand; any difference in the definition gives a shape of its own. A shape lives as long
+// as a body holds it.
+TEST(TestbedBuild, BodiesOfOneDefinitionShareOneShape) {
+    auto notch = [](int i, int j, int k) { return !(i == 2 && j == 0 && k == 1); };
+    auto first = MakeBody(3, 4, 2, 2, notch, Vector3(10, 12, 9), Vector3(0, 0, 0));
+    auto second = MakeBody(3, 4, 2, 2, notch, Vector3(10, 12, 9), Vector3(500, -3, 7));
+    EXPECT_EQ(first->shape, second->shape);
+    EXPECT_EQ(first->shape.use_count(), 2);
+    EXPECT_NE(second->terminals[0].position, first->terminals[0].position);
+
+    struct Other {
+        const char* what;
+        std::unique_ptr<Body> body;
+    };
+    Other others[] = {
+        {"another width", MakeBody(3, 4, 2, 3, notch, Vector3(10, 12, 9))},
+        {"another spacing", MakeBody(3, 4, 2, 2, notch, Vector3(10, 12, 9.5))},
+        {"another occupancy", MakeBody(3, 4, 2, 2, nullptr, Vector3(10, 12, 9))},
+        {"another size", MakeBody(4, 3, 2, 2, notch, Vector3(10, 12, 9))},
+    };
+    for (const Other& other : others) EXPECT_NE(other.body->shape, first->shape) << other.what;
+
+    // A width change takes the shape bodies of that width hold, and back.
+    const std::shared_ptr<const LatticeShape> atTwo = first->shape;
+    second->SetFilterWidth(3);
+    EXPECT_EQ(second->shape, others[0].body->shape);
+    second->SetFilterWidth(2);
+    EXPECT_EQ(second->shape, atTwo);
+
+    // Once no body holds a shape it is gone, and a body of its definition makes it anew.
+    const std::weak_ptr<const LatticeShape> weak = others[1].body->shape;
+    others[1].body.reset();
+    EXPECT_TRUE(weak.expired());
+    auto again = MakeBody(3, 4, 2, 2, notch, Vector3(10, 12, 9.5));
+    EXPECT_EQ(again->shape.use_count(), 1);
+    EXPECT_EQ(again->shape->spacing, Vector3(10, 12, 9.5));
 }
 
 TEST(TestbedBuild, EmptyLatticeBuildsAndSteps) {

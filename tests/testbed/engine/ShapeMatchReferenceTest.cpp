@@ -172,7 +172,7 @@ TEST(TestbedShapeMatchReference, HierarchyMatchesEnumeratedCubes) {
             const ReferenceResult expected = ReferenceSolve(*body);
             body->ShapeMatch();
             for (const Terminal& t : body->terminals) {
-                const Testbed::LatticeIndex& c = t.latticeIndex;
+                const Testbed::LatticeIndex& c = t.Cell();
                 const size_t cell = static_cast<size_t>(body->CellIndex(c.i, c.j, c.k));
                 ASSERT_NEAR(expected.weightSum[cell], 1.0, 1e-12);
                 EXPECT_LT((t.position - expected.goal[cell]).Length(), 1e-9)

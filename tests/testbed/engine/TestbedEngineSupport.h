@@ -49,7 +49,7 @@ inline Matrix3 AxisAngle(Vector3 axis, double angle) {
 // Puts every terminal at rest at rotation (origin + rest position) + shift.
 inline void PlaceRigidly(Testbed::Body& body, const Matrix3& rotation, const Vector3& shift) {
     for (Testbed::Terminal& t : body.terminals) {
-        t.position = rotation * (body.origin + t.restPosition) + shift;
+        t.position = rotation * (body.origin + t.RestPosition()) + shift;
         t.previousPosition = t.position;
         t.hasPreviousPosition = true;
     }

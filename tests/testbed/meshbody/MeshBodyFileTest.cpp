@@ -134,13 +134,13 @@ TEST_F(MeshBodyFile, TheLatticeIsCentredOnThePositionAndStartsAtRest) {
     EXPECT_EQ(body.terminalSpacing, Physics::Vector3(5, 5, 5));
     EXPECT_EQ(body.origin, Physics::Vector3(-15, -10, -5));
     for (const Testbed::Terminal& t : body.terminals) {
-        EXPECT_EQ(t.position, body.origin + t.restPosition + Physics::Vector3(-50, 600, 7));
+        EXPECT_EQ(t.position, body.origin + t.RestPosition() + Physics::Vector3(-50, 600, 7));
         EXPECT_FALSE(t.hasPreviousPosition);
     }
     // Regions are matched once before the first frame: a body at rest has its rest centroids.
     for (const Testbed::Region& r : body.regions)
         for (int axis = 0; axis < 3; ++axis)
-            EXPECT_NEAR(r.centroid[axis], (body.origin + r.restPosition + Physics::Vector3(-50, 600, 7))[axis], 1e-9);
+            EXPECT_NEAR(r.centroid[axis], (body.origin + r.RestPosition() + Physics::Vector3(-50, 600, 7))[axis], 1e-9);
     // The save flag without a blueprint in the file would write it; without the flag nothing is.
     EXPECT_EQ(ReadWholeFile("placed.MB"), BodyFile(kBoxMesh, "1", "1", "5"));
 }

@@ -110,6 +110,26 @@ TEST_F(MeshBodyRender, TheMeshMovesRigidlyWithTheRegionsOfItsTerminals) {
         meshBody, [](const Physics::Vector3& v) { return kPlace + Turn(v - kCentre) + Physics::Vector3(5, -7, 11); }, Turn);
 }
 
+// A body given another filter width keeps its terminals, and the mesh stays bound to them: the
+// turned and shifted lattice draws the same turned and shifted mesh at every width that gives
+// each of the mesh's terminals a linked neighbour (a corner terminal of this lattice has none, so
+// at width 1 its region has no turn to take).
+TEST_F(MeshBodyRender, TheMeshFollowsTheRegionsAfterTheFilterWidthChanges) {
+    Testbed::Body& body = *meshBody.GetBody();
+    for (Testbed::Terminal& t : body.terminals) t.position = kPlace + Turn(t.position - kPlace) + Physics::Vector3(5, -7, 11);
+    body.ShapeMatch();
+    meshBody.SetRenderingMode(Mesh);
+    for (int width : {4, 2, 3}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        body.SetFilterWidth(width);
+        meshBody.Update();
+        meshBody.Render();
+        ExpectMeshIs(
+            meshBody, [](const Physics::Vector3& v) { return kPlace + Turn(v - kCentre) + Physics::Vector3(5, -7, 11); },
+            Turn);
+    }
+}
+
 TEST_F(MeshBodyRender, AVertexInAnEmptyCellFollowsTheNearestTerminal) {
     // Cells 10 apart; the corner cell at the box's minimum is empty.
     Testbed::MeshBody sparse;
