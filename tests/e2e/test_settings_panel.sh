@@ -51,12 +51,21 @@ e2e_wait_line "Setting NeighborhoodWidth = 2 for every body"
 e2e_click "${width_minus[@]}"
 e2e_wait_line "Setting NeighborhoodWidth = 1 for every body"
 e2e_point_at 10 300
-e2e_steady_shot rest2 "$beside_geometry" 0.01 120 0.02
-e2e_key r
-e2e_wait_count "Drop: Subject" 2
-narrow="$(rest_height 2)"
-e2e_log "cow at rest: $wide high with width 3, $narrow with width 1"
-e2e_greater "$(awk -v w="$wide" 'BEGIN { print 0.85 * w }')" "$narrow" ||
+# A cow one node wide creeps down slowly; on a busy machine a second between two pictures may
+# hold few steps, so a still picture can come before it has finished sagging. Each R drops it
+# again and reads it once it looks still; a few drops give it time to come to rest.
+limit="$(awk -v w="$wide" 'BEGIN { print 0.85 * w }')"
+drops=1
+for attempt in 1 2 3; do
+    e2e_steady_shot rest2 "$beside_geometry" 0.01 120 0.02
+    e2e_key r
+    drops=$((drops + 1))
+    e2e_wait_count "Drop: Subject" "$drops"
+    narrow="$(rest_height "$drops")"
+    e2e_log "cow at rest: $wide high with width 3, $narrow with width 1 (drop $attempt)"
+    e2e_greater "$limit" "$narrow" && break
+done
+e2e_greater "$limit" "$narrow" ||
     e2e_fail "the cow did not sag further with width 1: $narrow high, against $wide with width 3"
 
 # ---- a width refused ----------------------------------------------------------------------------
