@@ -115,23 +115,37 @@ void Body::Build() {
             if (!u) t.surface = true;
     }
 
-    // The solver's and the fracture pass's arrays, for either solver mode, so a step never
-    // allocates. The summation buffers hold a row per terminal plus the zero row that
-    // missing links point at, wide enough for the least-squares row.
+    // The solver's and the fracture pass's arrays, so a step never allocates.
     scratch.links.assign(count * kDirectionCount, static_cast<int32_t>(count));
     scratch.countA.assign(count + 1, 0);
     scratch.countB.assign(count + 1, 0);
     scratch.inverseCounts.assign(count, 0.0);
-    scratch.sumsA.assign((count + 1) * SolverScratch::kWidestRow, 0.0);
-    scratch.sumsB.assign((count + 1) * SolverScratch::kWidestRow, 0.0);
-    scratch.cachedMass.assign(count, 0.0);
-    scratch.aqqInverse.assign(count, Matrix3());
+    SizeSolverRows();
     scratch.unitColumns.assign(count * 3, Vector3());
 
     // One solve fills the regions (masses, sums, cached inverses, rotations) for the rest
     // shape; the positions it produces carry rounding noise and are reset.
     ShapeMatch();
     for (size_t a = 0; a < count; ++a) positions[a] = restPositions[a] + origin;
+}
+
+void Body::SizeSolverRows() {
+    // The summation buffers hold a row per terminal plus the zero row that missing links
+    // point at, as wide as the mode's region row (the goal rows are narrower still).
+    const size_t count = terminals.size();
+    const size_t width = fullShapeMatching ? SolverScratch::kFullRow : SolverScratch::kMassRow;
+    scratch.sumsA.assign((count + 1) * width, 0.0);
+    scratch.sumsB.assign((count + 1) * width, 0.0);
+    scratch.sumsA.shrink_to_fit();
+    scratch.sumsB.shrink_to_fit();
+    scratch.cachedMass.assign(count, 0.0);
+    scratch.aqqInverse.assign(count, Matrix3());
+    scratch.fullRows = fullShapeMatching;
+}
+
+void Body::SetFullShapeMatching(bool full) {
+    fullShapeMatching = full;
+    if (built && scratch.fullRows != full) SizeSolverRows();
 }
 
 void Body::LinkTerminal(Terminal* t) {

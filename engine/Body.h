@@ -25,7 +25,8 @@ void CheckNeighborhoodWidth(int32_t width);
 // Lifecycle: construct, SetDimensions, fill the blueprint fields, Build, World::AddBody.
 struct Body {
     World* world = nullptr;
-    bool fullShapeMatching = false;   // least-squares regions instead of the averaged gradient
+    bool fullShapeMatching = false;   // least-squares regions instead of the averaged gradient;
+                                      // after Build, change it with SetFullShapeMatching
     bool fracturing = false;
     int32_t width = 0, height = 0, depth = 0;
     int32_t neighborhoodWidth = 0;    // summation passes = region half-width, 0..11 (Build and
@@ -97,12 +98,19 @@ struct Body {
     // Tests every terminal's links against the fracture settings and cuts those that fail.
     void Fracture();
 
+    // Chooses the least-squares (true) or the averaged solve. On a built body it sizes the
+    // solver's row buffers for that mode at once, so the next step allocates nothing; a body
+    // whose fullShapeMatching was set directly after Build gets them sized by its next solve.
+    void SetFullShapeMatching(bool full);
+
     // ---- Hot data of the solve, the fracture pass and the collision pass: compact arrays
     // indexed like `terminals`, apart from the records so a step streams only what it needs.
-    // Build sizes every one of them, whatever the mode, so a step never allocates (the mode
-    // may change after Build); forces and renderers have no use for them.
+    // Build sizes them, the row buffers for the solver mode in use (SetFullShapeMatching
+    // resizes those), so a step never allocates; forces and renderers have no use for them.
     struct SolverScratch {
-        static constexpr int kWidestRow = 34;  // doubles in a least-squares region row
+        static constexpr int kMassRow = 16;  // doubles in an averaged region row
+        static constexpr int kFullRow = 34;  // doubles in a least-squares region row
+        bool fullRows = false;             // whether sumsA, sumsB hold least-squares rows
         std::vector<int32_t> links;        // 6 per terminal: neighbour index, or count = none
         std::vector<int32_t> countA, countB;  // region counts and their pass copy (+1 zero entry)
         std::vector<double> inverseCounts; // 1 / region count, per terminal
@@ -114,6 +122,8 @@ struct Body {
         std::vector<Vector3> unitColumns;  // 3 per terminal: normalised gradient columns, fracture
     };
     SolverScratch scratch;
+    // Sizes the row buffers for fullShapeMatching (and forgets the least-squares cache).
+    void SizeSolverRows();
     bool built = false;
     int32_t collisionPass = -1;   // grid stamp of the last collision pass that could push this body
     int32_t collisionOrder = 0;   // rank among the colliding bodies during that pass

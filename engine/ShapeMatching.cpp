@@ -33,7 +33,8 @@ namespace {
 // doubles, one 128-byte row), and in least-squares mode the sums of m q q' and m q x'.
 constexpr int kMassRow = 16;
 constexpr int kFullRow = kMassRow + 9 + 9;
-static_assert(kFullRow == Body::SolverScratch::kWidestRow, "Build sizes the rows for this width");
+static_assert(kMassRow == Body::SolverScratch::kMassRow && kFullRow == Body::SolverScratch::kFullRow,
+              "the body sizes its row buffers for these widths");
 // Goal rows: a region's translation and rotation, then their sums over the regions holding
 // each terminal.
 constexpr int kGoalRow = 12;
@@ -443,6 +444,8 @@ void Body::ShapeMatch() {
     CheckNeighborhoodWidth(neighborhoodWidth);
     const size_t n = terminals.size();
     if (n == 0) return;
+    // The mode was switched by setting the field: the rows are sized for it once, here.
+    if (scratch.fullRows != fullShapeMatching) SizeSolverRows();
     Solve s{terminals.data(),      regions.data(),
             positions.data(),      restPositions.data(),
             axisRestLengths.data(), deformationGradients.data(),
