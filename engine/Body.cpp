@@ -138,8 +138,12 @@ void Body::SizeSolverRows() {
     scratch.sumsB.assign((count + 1) * width, 0.0);
     scratch.sumsA.shrink_to_fit();
     scratch.sumsB.shrink_to_fit();
-    scratch.cachedMass.assign(count, 0.0);
-    scratch.aqqInverse.assign(count, Matrix3());
+    // The least-squares cache starts empty (mass 0: never computed), and an averaged body
+    // holds none.
+    scratch.cachedMass.assign(fullShapeMatching ? count : 0, 0.0);
+    scratch.aqqInverse.assign(fullShapeMatching ? count : 0, Matrix3());
+    scratch.cachedMass.shrink_to_fit();
+    scratch.aqqInverse.shrink_to_fit();
     scratch.fullRows = fullShapeMatching;
 }
 

@@ -117,12 +117,15 @@ struct Body {
         int32_t countedWidth = -1;         // width the counts are for; -1 = none counted yet
         bool countsInB = false;            // which of countA, countB holds them
         std::vector<double> sumsA, sumsB;  // per terminal rows of summed quantities (+1 zero row)
-        std::vector<double> cachedMass;    // per region: mass aqqInverse was computed for; 0 = never
-        std::vector<Matrix3> aqqInverse;   // per region: cached inverse of A_qq (least squares)
+        // Least squares only (empty when averaged), per region: the mass aqqInverse was
+        // computed for (0 = never) and the cached inverse of A_qq.
+        std::vector<double> cachedMass;
+        std::vector<Matrix3> aqqInverse;
         std::vector<Vector3> unitColumns;  // 3 per terminal: normalised gradient columns, fracture
     };
     SolverScratch scratch;
-    // Sizes the row buffers for fullShapeMatching (and forgets the least-squares cache).
+    // Sizes the row buffers and the least-squares cache for fullShapeMatching (the cache
+    // starts afresh).
     void SizeSolverRows();
     bool built = false;
     int32_t collisionPass = -1;   // grid stamp of the last collision pass that could push this body
