@@ -121,7 +121,6 @@ void Body::Build() {
     scratch.countB.assign(count + 1, 0);
     scratch.inverseCounts.assign(count, 0.0);
     SizeSolverRows();
-    scratch.unitColumns.assign(count * 3, Vector3());
 
     // One solve fills the regions (masses, sums, cached inverses, rotations) for the rest
     // shape; the positions it produces carry rounding noise and are reset.

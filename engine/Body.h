@@ -116,12 +116,13 @@ struct Body {
         std::vector<double> inverseCounts; // 1 / region count, per terminal
         int32_t countedWidth = -1;         // width the counts are for; -1 = none counted yet
         bool countsInB = false;            // which of countA, countB holds them
-        std::vector<double> sumsA, sumsB;  // per terminal rows of summed quantities (+1 zero row)
+        // Per terminal rows of summed quantities (+1 zero row). Each solve seeds them afresh,
+        // so between solves they are free: the fracture pass keeps its unit columns in sumsA.
+        std::vector<double> sumsA, sumsB;
         // Least squares only (empty when averaged), per region: the mass aqqInverse was
         // computed for (0 = never) and the cached inverse of A_qq.
         std::vector<double> cachedMass;
         std::vector<Matrix3> aqqInverse;
-        std::vector<Vector3> unitColumns;  // 3 per terminal: normalised gradient columns, fracture
     };
     SolverScratch scratch;
     // Sizes the row buffers and the least-squares cache for fullShapeMatching (the cache

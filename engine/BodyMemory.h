@@ -37,8 +37,7 @@ inline BodyMemory MemoryOf(const Body& b) {
     m.rest = b.restPositions.Bytes() + b.axisRestLengths.Bytes();
     const Body::SolverScratch& s = b.scratch;
     m.solver = BytesOf(s.links) + BytesOf(s.countA) + BytesOf(s.countB) + BytesOf(s.inverseCounts) +
-               BytesOf(s.sumsA) + BytesOf(s.sumsB) + BytesOf(s.cachedMass) + BytesOf(s.aqqInverse) +
-               BytesOf(s.unitColumns);
+               BytesOf(s.sumsA) + BytesOf(s.sumsB) + BytesOf(s.cachedMass) + BytesOf(s.aqqInverse);
     return m;
 }
 

@@ -26,6 +26,23 @@ inline double RestLengthToward(const Terminal* t, int dir) {
     return v ? (t->RestPosition() - v->RestPosition()).Length() : 0.0;
 }
 
+// The three unit gradient columns of every terminal, nine doubles each, kept for one pass
+// in a row buffer of the solve, which has finished with it by then (each solve seeds its rows
+// afresh).
+struct UnitColumns {
+    double* columns;
+    Vector3 Of(size_t terminal, int axis) const {
+        const double* c = columns + 9 * terminal + 3 * axis;
+        return Vector3(c[0], c[1], c[2]);
+    }
+    void Set(size_t terminal, int axis, const Vector3& v) const {
+        double* c = columns + 9 * terminal + 3 * axis;
+        c[0] = v.x;
+        c[1] = v.y;
+        c[2] = v.z;
+    }
+};
+
 // Link tests with a chosen measure of orientation mismatch; the measures below give identical
 // values, one normalising gradient columns on the spot, one reading them from a cache.
 template <typename Angle>
@@ -95,7 +112,7 @@ constexpr double kMargin = 1e-9;
 inline double SquaredDistance(const Vector3& a, const Vector3& b) { return (a - b).SquaredLength(); }
 
 // True when the link a-b certainly passes every test of the body's settings.
-inline bool HoldsSurely(const Terminal& a, const Terminal& b, const Vector3* unitA, const Vector3* unitB,
+inline bool HoldsSurely(const Terminal& a, const Terminal& b, const UnitColumns& unit, size_t indexA, size_t indexB,
                         double minSquared, double maxSquared, double angleSquared) {
     const double current = SquaredDistance(a.Position(), b.Position());
     const double rest = SquaredDistance(a.RestPosition(), b.RestPosition());
@@ -103,7 +120,7 @@ inline bool HoldsSurely(const Terminal& a, const Terminal& b, const Vector3* uni
     int count = 0;
     for (int axis = 0; axis < 3; ++axis) {
         if (!(a.AxisRestLength()[axis] > 0.0 && b.AxisRestLength()[axis] > 0.0)) continue;
-        chords += SquaredDistance(unitA[axis], unitB[axis]);
+        chords += SquaredDistance(unit.Of(indexA, axis), unit.Of(indexB, axis));
         ++count;
     }
     return current < maxSquared * rest * (1.0 - kMargin) && current > minSquared * rest * (1.0 + kMargin) &&
@@ -112,7 +129,7 @@ inline bool HoldsSurely(const Terminal& a, const Terminal& b, const Vector3* uni
 
 // Index of the first terminal in [begin, end) whose pass cuts a link, or `end` when none does.
 template <typename Angle>
-size_t FirstCutIn(const Body& body, const Vector3* unit, Angle angle, size_t begin, size_t end) {
+size_t FirstCutIn(const Body& body, const UnitColumns& unit, Angle angle, size_t begin, size_t end) {
     const Terminal* base = body.terminals.data();
     // The squared bounds mean what the limits do only for limits of these signs; with any
     // other, every link takes the exact test.
@@ -124,7 +141,7 @@ size_t FirstCutIn(const Body& body, const Vector3* unit, Angle angle, size_t beg
         for (int axis = 0; axis < 3; ++axis) {
             const Terminal* u = base[t].neighbor[2 * axis];
             if (!u) continue;
-            if (bounded && HoldsSurely(base[t], *u, unit + 3 * t, unit + 3 * (u - base), minSquared, maxSquared,
+            if (bounded && HoldsSurely(base[t], *u, unit, t, static_cast<size_t>(u - base), minSquared, maxSquared,
                                        angleSquared))
                 continue;
             if (ShouldBreakWith(&base[t], u, angle)) return t;
@@ -137,7 +154,7 @@ size_t FirstCutIn(const Body& body, const Vector3* unit, Angle angle, size_t beg
 // smallest index any range finds is the first: the same whichever range finishes first. A range
 // that starts beyond a cut already found has nothing to add and is skipped.
 template <typename Angle>
-size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
+size_t FirstCut(const Body& body, const UnitColumns& unit, Angle angle) {
     const size_t n = body.terminals.size();
     std::atomic<size_t> first{n};
     ForRanges(n, kTerminalGrain, [&](size_t begin, size_t end) {
@@ -155,30 +172,30 @@ size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
 // where the processor has AVX2, the three columns of a terminal side by side in one vector
 // (RegionLanes.h repeats Vector3::NormalisedCopy lane by lane, bit for bit).
 #ifdef PHYSICS_AVX2_COPIES
-[[gnu::target("avx2")]] void NormaliseColumnsWide(const Matrix3* gradients, size_t n, Vector3* unit) {
+[[gnu::target("avx2")]] void NormaliseColumnsWide(const Matrix3* gradients, size_t begin, size_t end, const UnitColumns& unit) {
     using Lanes = RegionLanes::Lanes<4>;
-    for (size_t a = 0; a < n; ++a) {
+    for (size_t a = begin; a < end; ++a) {
         const double* m = gradients[a].m;  // by columns
         RegionLanes::Vector<4> columns{Lanes{m[0], m[3], m[6], 0.0}, Lanes{m[1], m[4], m[7], 0.0},
                                        Lanes{m[2], m[5], m[8], 0.0}};
         columns = RegionLanes::NormalisedCopy<4>(columns);
         for (int axis = 0; axis < 3; ++axis)
-            unit[3 * a + axis] = Vector3(columns.x[axis], columns.y[axis], columns.z[axis]);
+            unit.Set(a, axis, Vector3(columns.x[axis], columns.y[axis], columns.z[axis]));
     }
 }
 
 #endif
 
 // Terminals [begin, end), each writing its own three columns.
-void NormaliseColumnRange(const Matrix3* gradients, size_t begin, size_t end, Vector3* unit) {
+void NormaliseColumnRange(const Matrix3* gradients, size_t begin, size_t end, const UnitColumns& unit) {
 #ifdef PHYSICS_AVX2_COPIES
-    if (UseAvx2Copies()) return NormaliseColumnsWide(gradients + begin, end - begin, unit + 3 * begin);
+    if (UseAvx2Copies()) return NormaliseColumnsWide(gradients, begin, end, unit);
 #endif
     for (size_t a = begin; a < end; ++a)
-        for (int axis = 0; axis < 3; ++axis) unit[3 * a + axis] = gradients[a].Column(axis).NormalisedCopy();
+        for (int axis = 0; axis < 3; ++axis) unit.Set(a, axis, gradients[a].Column(axis).NormalisedCopy());
 }
 
-void NormaliseColumns(const Matrix3* gradients, size_t n, Vector3* unit) {
+void NormaliseColumns(const Matrix3* gradients, size_t n, const UnitColumns& unit) {
     ForRanges(n, kTerminalGrain, [gradients, unit](size_t begin, size_t end) {
         NormaliseColumnRange(gradients, begin, end, unit);
     });
@@ -192,9 +209,11 @@ void Body::Fracture() {
     // Gradients do not change during a pass, so every column is normalised once here rather
     // than in each of the up to six tests that read it.
     const Terminal* base = terminals.data();
-    Vector3* unit = scratch.unitColumns.data();
+    // The solve is done with its rows (a fracture pass follows it), so the columns take the
+    // room of the first row buffer: nine doubles a terminal, where a row has sixteen or more.
+    const UnitColumns unit{scratch.sumsA.data()};
     NormaliseColumns(deformationGradients.data(), n, unit);
-    auto cached = [base, unit](const Terminal* t, int axis) { return unit[3 * (t - base) + axis]; };
+    auto cached = [base, unit](const Terminal* t, int axis) { return unit.Of(static_cast<size_t>(t - base), axis); };
     auto angle = [&cached](const Terminal* a, const Terminal* b) {
         return AngleDifferenceOf(a, b, cached);
     };
