@@ -103,8 +103,6 @@ void Body::Build() {
                 positions[n - 1] = restPositions[n - 1] + origin;
                 t.radius = radius;
                 t.body = this;
-                r.body = this;
-                r.owner = &t;
                 t.region = &r;
             }
 

@@ -24,8 +24,6 @@ TEST(BodyBuild, SingleCellIsAnUnlinkedSurfaceTerminalAtTheOrigin) {
     EXPECT_EQ(t.Position(), Vector3(5, -3, 2));
     EXPECT_EQ(t.Mass(), 1.0);  // alone in its region
     EXPECT_EQ(t.region, &body->regions[0]);
-    EXPECT_EQ(body->regions[0].owner, &t);
-    EXPECT_EQ(body->regions[0].body, body.get());
 }
 
 TEST(BodyBuild, LatticeOrderLinksAndRestLengths) {
