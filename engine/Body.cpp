@@ -106,15 +106,15 @@ void Body::Build() {
                 t.region = &r;
             }
 
+    links.assign(count * kDirectionCount, static_cast<int32_t>(count));
     for (Terminal& t : terminals) {
         LinkTerminal(&t);
         t.surface = false;
-        for (Terminal* u : t.neighbor)
+        for (Terminal* u : t.Neighbors())
             if (!u) t.surface = true;
     }
 
     // The solver's and the fracture pass's arrays, so a step never allocates.
-    scratch.links.assign(count * kDirectionCount, static_cast<int32_t>(count));
     scratch.countA.assign(count + 1, 0);
     scratch.countB.assign(count + 1, 0);
     scratch.inverseCounts.assign(count, 0.0);
@@ -153,7 +153,7 @@ void Body::LinkTerminal(Terminal* t) {
     Vector3& axisRestLength = axisRestLengths[t->index];
     const Vector3& restPosition = restPositions[t->index];
     axisRestLength = Vector3();
-    for (bool& had : t->hadNeighbor) had = false;
+    t->hadNeighbors = 0;
     t->broken = false;
     static const int32_t kStep[kDirectionCount][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
                                                       {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
@@ -161,9 +161,9 @@ void Body::LinkTerminal(Terminal* t) {
         Terminal* u = TerminalAt(t->latticeIndex.i + kStep[dir][0], t->latticeIndex.j + kStep[dir][1],
                                  t->latticeIndex.k + kStep[dir][2]);
         if (!u) continue;
-        t->neighbor[dir] = u;
+        t->SetNeighbor(dir, u);
         axisRestLength[AxisOf(dir)] += (restPositions[u->index] - restPosition).Length();
-        t->hadNeighbor[dir] = true;
+        t->hadNeighbors |= static_cast<uint8_t>(1 << dir);
     }
 }
 

@@ -44,6 +44,12 @@ struct Body {
     std::vector<std::vector<std::vector<Terminal*>>> latticeTerminals;  // [i][j][k], null when empty
     std::vector<Terminal*> terminalList;  // the same terminals in build order
     std::vector<Region> regions;          // regions[n] belongs to terminals[n]
+    // The links, 6 per terminal in build order (+x, -x, +y, -y, +z, -z): the index of the
+    // neighbour that way, or the terminal count for none (cut, or never linked). The summation
+    // passes walk it as it is, a missing link reading the zero row at that index. Change it
+    // only through the terminals (Unlink, SetNeighbor, CutLink, LinkTerminal), which tell the
+    // solve that its region counts are stale.
+    std::vector<int32_t> links;
 
     // ---- The state a step sweeps, one entry per terminal in build order, each array starting
     // a cache line; Build sizes them and nothing resizes them. Forces, renderers and tests reach
@@ -81,7 +87,8 @@ struct Body {
     void Build();
 
     // (Re)links one terminal to its occupied face neighbours, rebuilding axisRestLength and
-    // hadNeighbor and clearing broken; links to empty or outside cells are left as they are.
+    // its HadNeighbor bits and clearing broken; links to empty or outside cells are left as
+    // they are.
     void LinkTerminal(Terminal* terminal);
 
     // Terminal of cell (i, j, k), or null for an empty cell or a cell outside the lattice.
@@ -111,10 +118,10 @@ struct Body {
         static constexpr int kMassRow = 16;  // doubles in an averaged region row
         static constexpr int kFullRow = 34;  // doubles in a least-squares region row
         bool fullRows = false;             // whether sumsA, sumsB hold least-squares rows
-        std::vector<int32_t> links;        // 6 per terminal: neighbour index, or count = none
         std::vector<int32_t> countA, countB;  // region counts and their pass copy (+1 zero entry)
         std::vector<double> inverseCounts; // 1 / region count, per terminal
-        int32_t countedWidth = -1;         // width the counts are for; -1 = none counted yet
+        int32_t countedWidth = -1;         // width the counts are for; -1 = to be counted (none
+                                           // yet, or a link changed since)
         bool countsInB = false;            // which of countA, countB holds them
         // Per terminal rows of summed quantities (+1 zero row). Each solve seeds them afresh,
         // so between solves they are free: the fracture pass keeps its unit columns in sumsA.
@@ -143,5 +150,19 @@ inline const Vector3& Terminal::RestPosition() const { return body->restPosition
 inline const Vector3& Terminal::AxisRestLength() const { return body->axisRestLengths[index]; }
 inline double Terminal::Mass() const { return body->scratch.inverseCounts[index]; }
 inline int32_t& Terminal::RegionCount() const { return body->regionCounts[index]; }
+inline Terminal* Terminal::Neighbor(int direction) const {
+    const size_t link = static_cast<size_t>(body->links[kDirectionCount * index + direction]);
+    return link < body->terminals.size() ? &body->terminals[link] : nullptr;
+}
+inline std::array<Terminal*, kDirectionCount> Terminal::Neighbors() const {
+    std::array<Terminal*, kDirectionCount> all;
+    for (int direction = 0; direction < kDirectionCount; ++direction) all[direction] = Neighbor(direction);
+    return all;
+}
+inline void Terminal::SetNeighbor(int direction, const Terminal* u) const {
+    body->links[kDirectionCount * index + direction] = u ? u->index : static_cast<int32_t>(body->terminals.size());
+    body->scratch.countedWidth = -1;
+}
+inline void Terminal::Unlink(int direction) const { SetNeighbor(direction, nullptr); }
 
 }  // namespace Physics

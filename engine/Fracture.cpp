@@ -22,7 +22,7 @@ inline bool FractureActive(const Body& b) {
 
 // Rest length of the link in direction dir, or 0 when that link is gone.
 inline double RestLengthToward(const Terminal* t, int dir) {
-    const Terminal* v = t->neighbor[dir];
+    const Terminal* v = t->Neighbor(dir);
     return v ? (t->RestPosition() - v->RestPosition()).Length() : 0.0;
 }
 
@@ -60,8 +60,8 @@ void CutUpperLink(Terminal* t, Terminal* u, int axis) {
     const int plus = 2 * axis, minus = 2 * axis + 1;
     t->broken = true;
     u->broken = true;
-    u->neighbor[minus] = nullptr;
-    t->neighbor[plus] = nullptr;
+    u->Unlink(minus);
+    t->Unlink(plus);
     // Later tests in this pass see the shorter rest lengths, and with them which axes
     // still count in the angle measure.
     t->body->axisRestLengths[t->index][axis] = RestLengthToward(t, minus);
@@ -73,7 +73,7 @@ bool BreakLinks(Terminal* t, Angle angle) {
     bool cut = false;
     // Each link is tested once per pass, by its lower end.
     for (int axis = 0; axis < 3; ++axis) {
-        Terminal* u = t->neighbor[2 * axis];
+        Terminal* u = t->Neighbor(2 * axis);
         if (!u || !ShouldBreakWith(t, u, angle)) continue;
         CutUpperLink(t, u, axis);
         cut = true;
@@ -137,10 +137,13 @@ size_t FirstCutIn(const Body& body, const UnitColumns& unit, Angle angle, size_t
     const double maxSquared = body.restLengthMultMax * body.restLengthMultMax;
     const double minSquared = body.restLengthMultMin * body.restLengthMultMin;
     const double angleSquared = body.angleDifMax * body.angleDifMax;
+    const int32_t* links = body.links.data();
+    const size_t none = body.terminals.size();
     for (size_t t = begin; t < end; ++t)
         for (int axis = 0; axis < 3; ++axis) {
-            const Terminal* u = base[t].neighbor[2 * axis];
-            if (!u) continue;
+            const size_t link = static_cast<size_t>(links[kDirectionCount * t + 2 * axis]);
+            if (link == none) continue;
+            const Terminal* u = base + link;
             if (bounded && HoldsSurely(base[t], *u, unit, t, static_cast<size_t>(u - base), minSquared, maxSquared,
                                        angleSquared))
                 continue;
@@ -234,7 +237,7 @@ double AngleDifference(const Terminal* a, const Terminal* b) {
 }
 
 bool CutLink(Terminal* t, int direction) {
-    Terminal* u = t->neighbor[direction];
+    Terminal* u = t->Neighbor(direction);
     if (!u) return false;
     // The lower end owns the link, as in a fracture pass.
     if (direction % 2 == 0)
@@ -259,7 +262,7 @@ const std::vector<int32_t>& CountPieces(const Body& body, PieceCount& work) {
             const Terminal* t = work.stack.back();
             work.stack.pop_back();
             ++size;
-            for (const Terminal* u : t->neighbor) {
+            for (const Terminal* u : t->Neighbors()) {
                 if (!u || work.seen[u - base]) continue;
                 work.seen[u - base] = 1;
                 work.stack.push_back(u);
@@ -284,19 +287,19 @@ bool IsReachable(const Terminal* start, const Terminal* target) {
         const Terminal* prev = cur;
         // One greedy move per axis, each from where the previous axis left the walk.
         if (goal.i < cur->latticeIndex.i) {
-            if (cur->neighbor[kMinusX]) cur = cur->neighbor[kMinusX];
+            if (cur->Neighbor(kMinusX)) cur = cur->Neighbor(kMinusX);
         } else if (goal.i > cur->latticeIndex.i) {
-            if (cur->neighbor[kPlusX]) cur = cur->neighbor[kPlusX];
+            if (cur->Neighbor(kPlusX)) cur = cur->Neighbor(kPlusX);
         }
         if (goal.j < cur->latticeIndex.j) {
-            if (cur->neighbor[kMinusY]) cur = cur->neighbor[kMinusY];
+            if (cur->Neighbor(kMinusY)) cur = cur->Neighbor(kMinusY);
         } else if (goal.j > cur->latticeIndex.j) {
-            if (cur->neighbor[kPlusY]) cur = cur->neighbor[kPlusY];
+            if (cur->Neighbor(kPlusY)) cur = cur->Neighbor(kPlusY);
         }
         if (goal.k < cur->latticeIndex.k) {
-            if (cur->neighbor[kMinusZ]) cur = cur->neighbor[kMinusZ];
+            if (cur->Neighbor(kMinusZ)) cur = cur->Neighbor(kMinusZ);
         } else if (goal.k > cur->latticeIndex.k) {
-            if (cur->neighbor[kPlusZ]) cur = cur->neighbor[kPlusZ];
+            if (cur->Neighbor(kPlusZ)) cur = cur->Neighbor(kPlusZ);
         }
         if (cur == target || cur == prev) break;
     }

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -173,12 +172,10 @@ Matrix3 LeastSquaresRotation(const RegionSums& r, const double* row, const Vecto
     return rotation;
 }
 
-// What one solve walks, fetched from the body once: the terminal records (for their links
-// only), the arrays of positions, rest shape, gradients and counts, and the compact arrays the
-// phases pass between them. The phases below stay out of line so that a profile shows each by
+// What one solve walks, fetched from the body once: the link table, the arrays of positions,
+// rest shape, gradients and counts, and the compact arrays the phases pass between them. The phases below stay out of line so that a profile shows each by
 // name; one call per phase and body costs nothing against their loops.
 struct Solve {
-    Terminal* terminals;
     Region* regions;
     Vector3* positions;
     const Vector3* restPositions;
@@ -213,22 +210,6 @@ PHASE_WITH_AVX2_COPY(void, SumGoalRowRange,
                      (const int32_t* links, const double* src, double* dst, size_t begin, size_t end),
                      (links, src, dst, begin, end), SumRows<kGoalRow>(links, src, dst, begin, end))
 
-// Reads the neighbour links; writes the link table the summation passes walk. Rebuilt every
-// solve (here or while seeding), since fracture, a reset or a caller may have cut or restored
-// links since the last.
-[[gnu::noinline]] void BuildLinkTable(const Solve& s) {
-    ForRanges(s.count, kTerminalGrain, [&s](size_t begin, size_t end) {
-        const Terminal* base = s.terminals;
-        const int32_t none = static_cast<int32_t>(s.count);
-        for (size_t a = begin; a < end; ++a) {
-            const Terminal& t = base[a];
-            int32_t* links = s.links + kDirectionCount * a;
-            for (int dir = 0; dir < kDirectionCount; ++dir)
-                links[dir] = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
-        }
-    });
-}
-
 // Reads the link table; writes each terminal's region count, the walk weight with which it
 // enters all regions, and its inverse. Returns the buffer holding the counts.
 [[gnu::noinline]] const int32_t* CountRegions(const Solve& s) {
@@ -241,29 +222,16 @@ PHASE_WITH_AVX2_COPY(void, SumGoalRowRange,
     return counts;
 }
 
-// Reads positions (own and linked), rest positions, rest lengths and the counts with their
-// inverses; writes the deformation gradients and region counts, and seeds every region row with its owner's weighted
-// quantities (in least-squares mode also the outer products q q' and q x'). With `relink`, it
-// first writes the link table as BuildLinkTable does, from the neighbour links, and returns
-// whether any link differs from the table's last contents (the counts it used are then stale);
-// without, it returns false. The gradient reaches the neighbours through the table either way.
-template <bool relink>
-[[gnu::always_inline]] inline bool SeedRegionRowsOf(const Solve& s, const int32_t* counts, size_t begin, size_t end) {
+// Reads positions (own and linked through the link table), rest positions, rest lengths and
+// the counts with their inverses; writes the deformation gradients and region counts, and
+// seeds every region row with its owner's weighted quantities (in least-squares mode also the
+// outer products q q' and q x').
+[[gnu::always_inline]] inline void SeedRegionRowsOf(const Solve& s, const int32_t* counts, size_t begin, size_t end) {
     const int w = s.rowWidth;
-    const Terminal* base = s.terminals;
     const Vector3* x = s.positions;
     const int32_t none = static_cast<int32_t>(s.count);
-    int32_t changed = 0;
     for (size_t a = begin; a < end; ++a) {
-        int32_t* links = s.links + kDirectionCount * a;
-        if (relink) {
-            const Terminal& t = base[a];
-            for (int dir = 0; dir < kDirectionCount; ++dir) {
-                const int32_t link = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
-                changed |= links[dir] ^ link;
-                links[dir] = link;
-            }
-        }
+        const int32_t* links = s.links + kDirectionCount * a;
         const Vector3& position = x[a];
         const Vector3& restPosition = s.restPositions[a];
         const Matrix3 gradient = GradientAt(position, s.axisRestLengths[a], [=](int dir) -> const Vector3* {
@@ -282,29 +250,18 @@ template <bool relink>
             StoreScaled(row + 25, OuterProduct(restPosition, position), m);
         }
     }
-    return changed != 0;
 }
 
-PHASE_WITH_AVX2_COPY(bool, SeedAndRelinkRegionRange, (const Solve& s, const int32_t* counts, size_t begin, size_t end),
-                     (s, counts, begin, end), SeedRegionRowsOf<true>(s, counts, begin, end))
-PHASE_WITH_AVX2_COPY(bool, SeedRegionRange, (const Solve& s, const int32_t* counts, size_t begin, size_t end),
-                     (s, counts, begin, end), SeedRegionRowsOf<false>(s, counts, begin, end))
+PHASE_WITH_AVX2_COPY(void, SeedRegionRange, (const Solve& s, const int32_t* counts, size_t begin, size_t end),
+                     (s, counts, begin, end), SeedRegionRowsOf(s, counts, begin, end))
 
-// Seeds every row, range by range, and zeroes the zero rows; with `relink`, returns whether
-// any range found a link changed (their answers are or-ed, so the order does not matter).
-bool SeedRows(const Solve& s, const int32_t* counts, bool relink) {
-    std::atomic<bool> changed{false};
-    ForRanges(s.count, kTerminalGrain, [&](size_t begin, size_t end) {
-        if (relink ? SeedAndRelinkRegionRange(s, counts, begin, end) : SeedRegionRange(s, counts, begin, end))
-            changed.store(true, std::memory_order_relaxed);
-    });
+// Seeds every row, range by range, and zeroes the zero rows.
+void SeedRegionRows(const Solve& s, const int32_t* counts) {
+    ForRanges(s.count, kTerminalGrain, [&](size_t begin, size_t end) { SeedRegionRange(s, counts, begin, end); });
     const int w = s.rowWidth;
     std::fill(s.sumsA + w * s.count, s.sumsA + w * (s.count + 1), 0.0);
     std::fill(s.sumsB + w * s.count, s.sumsB + w * (s.count + 1), 0.0);
-    return changed.load(std::memory_order_relaxed);
 }
-bool SeedAndRelinkRegionRows(const Solve& s, const int32_t* counts) { return SeedRows(s, counts, true); }
-void SeedRegionRows(const Solve& s, const int32_t* counts) { SeedRows(s, counts, false); }
 
 // Reads and writes the region rows: every summation pass but the last, which SolveRegions
 // folds in. Returns the buffer holding the rows.
@@ -433,9 +390,8 @@ void MoveToGoals(const Solve& s, const double* goals) {
 
 // Shape matching in phases; every phase walks the terminals in array order, and region sums
 // are built by summing along the links `neighborhoodWidth` times, never by enumerating a
-// region, so the cost is terminals x width whatever the region volume. Of the terminal
-// records only the links are read (to see whether fracture or a caller changed them); the
-// phases read and write the body's arrays, and publish the region transforms.
+// region, so the cost is terminals x width whatever the region volume. No terminal record is
+// read: the phases read and write the body's arrays, and publish the region transforms.
 void Body::ShapeMatch() {
     // Build runs the first solve once it has sized the arrays; an unbuilt body has no regions.
     if (!built) return;
@@ -446,22 +402,21 @@ void Body::ShapeMatch() {
     if (n == 0) return;
     // The mode was switched by setting the field: the rows are sized for it once, here.
     if (scratch.fullRows != fullShapeMatching) SizeSolverRows();
-    Solve s{terminals.data(),      regions.data(),
+    Solve s{regions.data(),
             positions.data(),      restPositions.data(),
             axisRestLengths.data(), deformationGradients.data(),
             regionCounts.data(),
             n,                     neighborhoodWidth,
             fullShapeMatching,     fullShapeMatching ? kFullRow : kMassRow,
-            scratch.links.data(),  scratch.countA.data(),
+            links.data(),          scratch.countA.data(),
             scratch.countB.data(), scratch.inverseCounts.data(),
             scratch.sumsA.data(),
             scratch.sumsB.data(),  scratch.cachedMass.data(),
             scratch.aqqInverse.data()};
 
     // The counts depend on the links and the width alone, so they are kept while neither
-    // changes. With counts for this width, seeding rebuilds the link table on the way and
-    // seeds again in the rare solve where it found a link changed (after a cut, say).
-    // A recount means the regions' membership changed; the kept inverses of A_qq belong to the
+    // changes: every change of a link (a cut by fracture, a force or a caller, a relink) marks
+    // them stale, and the rare solve after it counts afresh before seeding. A recount means the regions' membership changed; the kept inverses of A_qq belong to the
     // old regions even where a region's mass came out the same (deep inside a lattice it is 1
     // at every width), so every one is computed afresh.
     auto recount = [&] {
@@ -473,14 +428,8 @@ void Body::ShapeMatch() {
     // A recount may leave the counts in the other buffer (the passes' parity follows the
     // width), so the solve reads them from wherever the last count put them.
     const int32_t* counts = scratch.countsInB ? s.countB : s.countA;
-    if (scratch.countedWidth != neighborhoodWidth) {
-        BuildLinkTable(s);
-        counts = recount();
-        SeedRegionRows(s, counts);
-    } else if (SeedAndRelinkRegionRows(s, counts)) {
-        counts = recount();
-        SeedRegionRows(s, counts);
-    }
+    if (scratch.countedWidth != neighborhoodWidth) counts = recount();
+    SeedRegionRows(s, counts);
     const double* rows = SumRegionRows(s);
     // The goal rows go to the other buffer; the region rows stay readable while regions solve.
     double* goalsA = rows == s.sumsA ? s.sumsB : s.sumsA;

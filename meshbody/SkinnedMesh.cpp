@@ -364,7 +364,7 @@ void SkinVertex::Tint()
     double weight = 0.0;
     for (int direction = 0; direction < 6; ++direction)
     {
-        if (!terminal->hadNeighbor[direction] || terminal->neighbor[direction])
+        if (!terminal->HadNeighbor(direction) || terminal->Neighbor(direction))
             continue;
         int axis = direction / 2;
         double sign = direction % 2 == 0 ? 1.0 : -1.0;
@@ -390,9 +390,9 @@ bool SkinnedMesh::LinksChanged(const Physics::Body& body)
         changed = changed || *broken != terminal.broken;
         *broken++ = terminal.broken;
         for (int direction = 0; direction < 6; ++direction, ++seen)
-            if (*seen != terminal.neighbor[direction])
+            if (*seen != terminal.Neighbor(direction))
             {
-                *seen = terminal.neighbor[direction];
+                *seen = terminal.Neighbor(direction);
                 changed = true;
             }
     }

@@ -53,10 +53,10 @@ std::vector<Vector3> Positions(const Body& body) {
 }
 
 void CutLink(Terminal* t, int dir) {
-    Terminal* u = t->neighbor[dir];
+    Terminal* u = t->Neighbor(dir);
     ASSERT_NE(u, nullptr);
-    t->neighbor[dir] = nullptr;
-    u->neighbor[Physics::Opposite(dir)] = nullptr;
+    t->Unlink(dir);
+    u->Unlink(Physics::Opposite(dir));
 }
 
 }  // namespace

@@ -160,7 +160,8 @@ TEST(SkinnedMesh, WeldedSeamTakesItsTwinsPositionAndNormalUntilTheLinkIsCut)
 
     Physics::Terminal& left = body->terminals[0];
     Physics::Terminal& right = body->terminals[1];
-    left.neighbor[Physics::kPlusX] = right.neighbor[Physics::kMinusX] = nullptr;
+    left.Unlink(Physics::kPlusX);
+    right.Unlink(Physics::kMinusX);
     left.broken = right.broken = true;
     for (SkinVertex& vertex : v)
         vertex.Update();
@@ -173,7 +174,8 @@ TEST(SkinnedMesh, TearTintGrowsTowardsTheLostNeighbour)
     auto body = TwoTerminalBody();
     Physics::Terminal& left = body->terminals[0];
     Physics::Terminal& right = body->terminals[1];
-    left.neighbor[Physics::kPlusX] = right.neighbor[Physics::kMinusX] = nullptr;
+    left.Unlink(Physics::kPlusX);
+    right.Unlink(Physics::kMinusX);
     left.broken = right.broken = true;
 
     struct Case
@@ -474,7 +476,8 @@ TEST(SkinnedMesh, EdgesOfTornTrianglesSplitAndRejoin)
 
     Physics::Terminal& left = body->terminals[0];
     Physics::Terminal& right = body->terminals[1];
-    left.neighbor[Physics::kPlusX] = right.neighbor[Physics::kMinusX] = nullptr;
+    left.Unlink(Physics::kPlusX);
+    right.Unlink(Physics::kMinusX);
     right.region->translation += Physics::Vector3(0, 7, 0);
     render();
     const int split = count(true);
