@@ -130,7 +130,7 @@ void Body::SizeSolverRows() {
     // The summation buffers hold a row per terminal plus the zero row that missing links
     // point at, as wide as the mode's region row (the goal rows are narrower still).
     const size_t count = terminals.size();
-    const size_t width = fullShapeMatching ? SolverScratch::kFullRow : SolverScratch::kMassRow;
+    const size_t width = fullShapeMatching ? SolverScratch::kFullRow : SolverScratch::kAveragedRow;
     scratch.sumsA.assign((count + 1) * width, 0.0);
     scratch.sumsB.assign((count + 1) * width, 0.0);
     scratch.sumsA.shrink_to_fit();
@@ -141,7 +141,11 @@ void Body::SizeSolverRows() {
     scratch.aqqInverse.assign(fullShapeMatching ? count : 0, Matrix3());
     scratch.cachedMass.shrink_to_fit();
     scratch.aqqInverse.shrink_to_fit();
+    scratch.restSums.assign(fullShapeMatching ? 0 : count * SolverScratch::kRestRow, 0.0);
+    scratch.restSums.shrink_to_fit();
     scratch.fullRows = fullShapeMatching;
+    // The averaged solve's rest rows are summed with the counts: the next solve counts afresh.
+    scratch.countedWidth = -1;
 }
 
 void Body::SetFullShapeMatching(bool full) {

@@ -115,8 +115,9 @@ struct Body {
     // Build sizes them, the row buffers for the solver mode in use (SetFullShapeMatching
     // resizes those), so a step never allocates; forces and renderers have no use for them.
     struct SolverScratch {
-        static constexpr int kMassRow = 16;  // doubles in an averaged region row
-        static constexpr int kFullRow = 34;  // doubles in a least-squares region row
+        static constexpr int kAveragedRow = 12;  // doubles in an averaged region's motion row
+        static constexpr int kRestRow = 4;       // doubles in an averaged region's rest row
+        static constexpr int kFullRow = 34;      // doubles in a least-squares region row
         bool fullRows = false;             // whether sumsA, sumsB hold least-squares rows
         std::vector<int32_t> countA, countB;  // region counts and their pass copy (+1 zero entry)
         std::vector<double> inverseCounts; // 1 / region count, per terminal
@@ -130,6 +131,9 @@ struct Body {
         // computed for (0 = never) and the cached inverse of A_qq.
         std::vector<double> cachedMass;
         std::vector<Matrix3> aqqInverse;
+        // Averaged only (empty for least squares), per region: its mass and sum of m q, which
+        // change only with the links and the width, summed when the counts are.
+        std::vector<double> restSums;
     };
     SolverScratch scratch;
     // Sizes the row buffers and the least-squares cache for fullShapeMatching (the cache

@@ -213,7 +213,7 @@ void Body::Fracture() {
     // than in each of the up to six tests that read it.
     const Terminal* base = terminals.data();
     // The solve is done with its rows (a fracture pass follows it), so the columns take the
-    // room of the first row buffer: nine doubles a terminal, where a row has sixteen or more.
+    // room of the first row buffer: nine doubles a terminal, where a row has twelve or more.
     const UnitColumns unit{scratch.sumsA.data()};
     NormaliseColumns(deformationGradients.data(), n, unit);
     auto cached = [base, unit](const Terminal* t, int axis) { return unit.Of(static_cast<size_t>(t - base), axis); };

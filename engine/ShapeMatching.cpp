@@ -28,16 +28,22 @@ namespace {
     [[gnu::noinline]] ret name params { return body; }
 #endif
 
-// Rows of summed quantities: mass, sum of m x, sum of m q, sum of m F (1 + 3 + 3 + 9
-// doubles, one 128-byte row), and in least-squares mode the sums of m q q' and m q x'.
-constexpr int kMassRow = 16;
-constexpr int kFullRow = kMassRow + 9 + 9;
-static_assert(kMassRow == Body::SolverScratch::kMassRow && kFullRow == Body::SolverScratch::kFullRow,
+// Rows of summed quantities. Averaged: the motion row, sum of m x and sum of m F (3 + 9
+// doubles), summed every step; a region's mass and sum of m q (1 + 3, its rest row) depend on
+// the links and the width alone, so they are summed only when the counts are, and kept.
+// Least squares: mass, sum of m x, sum of m q, sum of m F, sum of m q q' and sum of m q x'
+// (1 + 3 + 3 + 9 + 9 + 9) in one row, summed every step.
+constexpr int kMotionRow = 12;
+constexpr int kRestRow = 4;
+constexpr int kFullRow = 16 + 9 + 9;
+static_assert(kMotionRow == Body::SolverScratch::kAveragedRow && kFullRow == Body::SolverScratch::kFullRow &&
+                  kRestRow == Body::SolverScratch::kRestRow,
               "the body sizes its row buffers for these widths");
 // Goal rows: a region's translation and rotation, then their sums over the regions holding
 // each terminal.
 constexpr int kGoalRow = 12;
-static_assert(kMassRow == RegionLanes::kSumsWidth && kGoalRow == RegionLanes::kGoalWidth,
+static_assert(kMotionRow == RegionLanes::kMotionWidth && kRestRow == RegionLanes::kRestWidth &&
+                  kGoalRow == RegionLanes::kGoalWidth,
               "the lane solve reads and writes these rows");
 
 // A_qq is symmetric positive semi-definite; a determinant below this fraction of the cube of
@@ -185,7 +191,7 @@ struct Solve {
     size_t count;
     int passes;     // neighborhoodWidth
     bool full;      // least squares
-    int rowWidth;   // doubles per region row: kMassRow or kFullRow
+    int rowWidth;   // doubles per region row: kMotionRow or kFullRow
     int32_t* links;
     int32_t* countA;
     int32_t* countB;
@@ -194,15 +200,19 @@ struct Solve {
     double* sumsB;
     double* cachedMass;
     Matrix3* aqqInverse;
+    double* restSums;  // averaged: per region, its rest row (M, sum of m q)
 };
 
 // The summation passes of each row width, range by range.
 [[gnu::noinline]] void SumCountRows(const int32_t* links, const int32_t* src, int32_t* dst, size_t begin, size_t end) {
     SumRows<1>(links, src, dst, begin, end);
 }
-PHASE_WITH_AVX2_COPY(void, SumMassRows,
+[[gnu::noinline]] void SumRestRowRange(const int32_t* links, const double* src, double* dst, size_t begin, size_t end) {
+    SumRows<kRestRow>(links, src, dst, begin, end);
+}
+PHASE_WITH_AVX2_COPY(void, SumMotionRows,
                      (const int32_t* links, const double* src, double* dst, size_t begin, size_t end),
-                     (links, src, dst, begin, end), SumRows<kMassRow>(links, src, dst, begin, end))
+                     (links, src, dst, begin, end), SumRows<kMotionRow>(links, src, dst, begin, end))
 PHASE_WITH_AVX2_COPY(void, SumFullRows,
                      (const int32_t* links, const double* src, double* dst, size_t begin, size_t end),
                      (links, src, dst, begin, end), SumRows<kFullRow>(links, src, dst, begin, end))
@@ -222,10 +232,28 @@ PHASE_WITH_AVX2_COPY(void, SumGoalRowRange,
     return counts;
 }
 
+// Reads the inverse counts, the rest positions and the link table; writes every region's rest
+// row for the averaged solve: each terminal's m and m q summed through all the passes, in the
+// row buffers (free before seeding), then kept.
+[[gnu::noinline]] void SumRestRows(const Solve& s) {
+    ForRanges(s.count, kTerminalGrain, [&s](size_t begin, size_t end) {
+        for (size_t a = begin; a < end; ++a) {
+            const double m = s.inverseCounts[a];
+            double* row = s.sumsA + kRestRow * a;
+            row[0] = m;
+            StoreScaled(row + 1, s.restPositions[a], m);
+        }
+    });
+    std::fill(s.sumsA + kRestRow * s.count, s.sumsA + kRestRow * (s.count + 1), 0.0);
+    std::fill(s.sumsB + kRestRow * s.count, s.sumsB + kRestRow * (s.count + 1), 0.0);
+    const double* rows = Summation(s.links, s.sumsA, s.sumsB, s.count, s.passes, SumRestRowRange);
+    std::copy(rows, rows + kRestRow * s.count, s.restSums);
+}
+
 // Reads positions (own and linked through the link table), rest positions, rest lengths and
 // the counts with their inverses; writes the deformation gradients and region counts, and
-// seeds every region row with its owner's weighted quantities (in least-squares mode also the
-// outer products q q' and q x').
+// seeds every region row with its owner's weighted quantities: averaged, the motion row (m x,
+// m F); least squares, the whole row (m, m x, m q, m F, m q q', m q x').
 [[gnu::always_inline]] inline void SeedRegionRowsOf(const Solve& s, const int32_t* counts, size_t begin, size_t end) {
     const int w = s.rowWidth;
     const Vector3* x = s.positions;
@@ -241,13 +269,16 @@ PHASE_WITH_AVX2_COPY(void, SumGoalRowRange,
         s.regionCounts[a] = counts[a];
         const double m = s.inverseCounts[a];
         double* row = s.sumsA + w * a;
-        row[0] = m;
-        StoreScaled(row + 1, position, m);
-        StoreScaled(row + 4, restPosition, m);
-        StoreScaled(row + 7, gradient, m);
         if (s.full) {
+            row[0] = m;
+            StoreScaled(row + 1, position, m);
+            StoreScaled(row + 4, restPosition, m);
+            StoreScaled(row + 7, gradient, m);
             StoreScaled(row + 16, OuterProduct(restPosition, restPosition), m);
             StoreScaled(row + 25, OuterProduct(restPosition, position), m);
+        } else {
+            StoreScaled(row, position, m);
+            StoreScaled(row + 3, gradient, m);
         }
     }
 }
@@ -268,7 +299,7 @@ void SeedRegionRows(const Solve& s, const int32_t* counts) {
 [[gnu::noinline]] double* SumRegionRows(const Solve& s) {
     const int passes = std::max(s.passes - 1, 0);
     return s.full ? Summation(s.links, s.sumsA, s.sumsB, s.count, passes, SumFullRows)
-                  : Summation(s.links, s.sumsA, s.sumsB, s.count, passes, SumMassRows);
+                  : Summation(s.links, s.sumsA, s.sumsB, s.count, passes, SumMotionRows);
 }
 
 // Least-squares regions, one at a time: reads the region rows before their last pass, the
@@ -303,21 +334,23 @@ template <int N>
 [[gnu::always_inline]] inline void SolveAveragedRegionsOf(const Solve& s, const double* rows,
                                                           const int32_t* counts, double* goals,
                                                           size_t firstGroup, size_t endGroup) {
-    double summed[N][kMassRow];
+    double summed[N][kMotionRow];
     double spare[N][kGoalRow];
     const size_t stop = std::min(s.count, N * endGroup);
     for (size_t first = N * firstGroup; first < stop; first += N) {
         const size_t lanes = std::min<size_t>(N, s.count - first);
         const double* in[N];
+        const double* rest[N];
         bool alone[N];
         double* out[N];
         for (size_t l = 0; l < N; ++l) {
             const size_t a = first + (l < lanes ? l : lanes - 1);
-            in[l] = LastPassRow<kMassRow>(s.links, rows, a, s.passes, summed[l]);
+            in[l] = LastPassRow<kMotionRow>(s.links, rows, a, s.passes, summed[l]);
+            rest[l] = s.restSums + kRestRow * a;
             alone[l] = counts[a] == 1;
             out[l] = l < lanes ? goals + kGoalRow * a : spare[l];
         }
-        RegionLanes::SolveAveraged<N>(in, alone, out);
+        RegionLanes::SolveAveraged<N>(in, rest, alone, out);
         for (size_t l = 0; l < lanes; ++l) {
             Region& region = s.regions[first + l];
             region.translation = LoadVector(out[l]);
@@ -407,12 +440,12 @@ void Body::ShapeMatch() {
             axisRestLengths.data(), deformationGradients.data(),
             regionCounts.data(),
             n,                     neighborhoodWidth,
-            fullShapeMatching,     fullShapeMatching ? kFullRow : kMassRow,
+            fullShapeMatching,     fullShapeMatching ? kFullRow : kMotionRow,
             links.data(),          scratch.countA.data(),
             scratch.countB.data(), scratch.inverseCounts.data(),
             scratch.sumsA.data(),
             scratch.sumsB.data(),  scratch.cachedMass.data(),
-            scratch.aqqInverse.data()};
+            scratch.aqqInverse.data(), scratch.restSums.data()};
 
     // The counts depend on the links and the width alone, so they are kept while neither
     // changes: every change of a link (a cut by fracture, a force or a caller, a relink) marks
@@ -421,6 +454,7 @@ void Body::ShapeMatch() {
     // at every width), so every one is computed afresh.
     auto recount = [&] {
         scratch.countsInB = CountRegions(s) == s.countB;
+        if (!s.full) SumRestRows(s);
         scratch.countedWidth = neighborhoodWidth;
         std::fill(scratch.cachedMass.begin(), scratch.cachedMass.end(), 0.0);
         return scratch.countsInB ? s.countB : s.countA;
