@@ -115,8 +115,6 @@ void Body::Build() {
     }
 
     // The solver's and the fracture pass's arrays, so a step never allocates.
-    scratch.countA.assign(count + 1, 0);
-    scratch.countB.assign(count + 1, 0);
     scratch.inverseCounts.assign(count, 0.0);
     SizeSolverRows();
 

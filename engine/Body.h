@@ -59,7 +59,8 @@ struct Body {
     LineArray<bool> hasPreviousPositions;   // false until the first prediction: no velocity yet
     LineArray<Vector3> displacements;       // pending change from forces and collisions
     LineArray<Matrix3> deformationGradients;
-    LineArray<int32_t> regionCounts;        // walk-weighted number of regions holding each terminal
+    LineArray<int32_t> regionCounts;        // walk-weighted number of regions holding each terminal,
+                                            // counted when the links or the width change
     // The rest shape the solve reads every step: rest positions relative to the origin, and per
     // axis the summed rest lengths of a terminal's links (rebuilt by LinkTerminal).
     LineArray<Vector3> restPositions;
@@ -119,11 +120,9 @@ struct Body {
         static constexpr int kRestRow = 4;       // doubles in an averaged region's rest row
         static constexpr int kFullRow = 34;      // doubles in a least-squares region row
         bool fullRows = false;             // whether sumsA, sumsB hold least-squares rows
-        std::vector<int32_t> countA, countB;  // region counts and their pass copy (+1 zero entry)
         std::vector<double> inverseCounts; // 1 / region count, per terminal
         int32_t countedWidth = -1;         // width the counts are for; -1 = to be counted (none
                                            // yet, or a link changed since)
-        bool countsInB = false;            // which of countA, countB holds them
         // Per terminal rows of summed quantities (+1 zero row). Each solve seeds them afresh,
         // so between solves they are free: the fracture pass keeps its unit columns in sumsA.
         std::vector<double> sumsA, sumsB;

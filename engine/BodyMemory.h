@@ -37,8 +37,8 @@ inline BodyMemory MemoryOf(const Body& b) {
             b.displacements.Bytes() + b.deformationGradients.Bytes() + b.regionCounts.Bytes();
     m.rest = b.restPositions.Bytes() + b.axisRestLengths.Bytes();
     const Body::SolverScratch& s = b.scratch;
-    m.solver = BytesOf(s.countA) + BytesOf(s.countB) + BytesOf(s.inverseCounts) +
-               BytesOf(s.sumsA) + BytesOf(s.sumsB) + BytesOf(s.cachedMass) + BytesOf(s.aqqInverse) + BytesOf(s.restSums);
+    m.solver = BytesOf(s.inverseCounts) + BytesOf(s.sumsA) + BytesOf(s.sumsB) + BytesOf(s.cachedMass) +
+               BytesOf(s.aqqInverse) + BytesOf(s.restSums);
     return m;
 }
 

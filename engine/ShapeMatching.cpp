@@ -179,8 +179,9 @@ Matrix3 LeastSquaresRotation(const RegionSums& r, const double* row, const Vecto
 }
 
 // What one solve walks, fetched from the body once: the link table, the arrays of positions,
-// rest shape, gradients and counts, and the compact arrays the phases pass between them. The phases below stay out of line so that a profile shows each by
-// name; one call per phase and body costs nothing against their loops.
+// rest shape, gradients and counts, and the compact arrays the phases pass between them. The
+// phases below stay out of line so that a profile shows each by name; one call per phase and
+// body costs nothing against their loops.
 struct Solve {
     Region* regions;
     Vector3* positions;
@@ -193,8 +194,6 @@ struct Solve {
     bool full;      // least squares
     int rowWidth;   // doubles per region row: kMotionRow or kFullRow
     int32_t* links;
-    int32_t* countA;
-    int32_t* countB;
     double* inverseCounts;
     double* sumsA;
     double* sumsB;
@@ -204,7 +203,7 @@ struct Solve {
 };
 
 // The summation passes of each row width, range by range.
-[[gnu::noinline]] void SumCountRows(const int32_t* links, const int32_t* src, int32_t* dst, size_t begin, size_t end) {
+[[gnu::noinline]] void SumCountRows(const int32_t* links, const double* src, double* dst, size_t begin, size_t end) {
     SumRows<1>(links, src, dst, begin, end);
 }
 [[gnu::noinline]] void SumRestRowRange(const int32_t* links, const double* src, double* dst, size_t begin, size_t end) {
@@ -221,15 +220,18 @@ PHASE_WITH_AVX2_COPY(void, SumGoalRowRange,
                      (links, src, dst, begin, end), SumRows<kGoalRow>(links, src, dst, begin, end))
 
 // Reads the link table; writes each terminal's region count, the walk weight with which it
-// enters all regions, and its inverse. Returns the buffer holding the counts.
-[[gnu::noinline]] const int32_t* CountRegions(const Solve& s) {
-    for (size_t a = 0; a < s.count; ++a) s.countA[a] = 1;
-    s.countA[s.count] = s.countB[s.count] = 0;
-    const int32_t* counts = Summation(s.links, s.countA, s.countB, s.count, s.passes, SumCountRows);
+// enters all regions, and its inverse. The passes run in the row buffers (free before
+// seeding), in doubles, where whole numbers this small add up exactly.
+[[gnu::noinline]] void CountRegions(const Solve& s) {
+    std::fill(s.sumsA, s.sumsA + s.count, 1.0);
+    s.sumsA[s.count] = s.sumsB[s.count] = 0.0;
+    const double* counts = Summation(s.links, s.sumsA, s.sumsB, s.count, s.passes, SumCountRows);
     ForRanges(s.count, kTerminalGrain, [&s, counts](size_t begin, size_t end) {
-        for (size_t a = begin; a < end; ++a) s.inverseCounts[a] = 1.0 / counts[a];
+        for (size_t a = begin; a < end; ++a) {
+            s.regionCounts[a] = static_cast<int32_t>(counts[a]);
+            s.inverseCounts[a] = 1.0 / counts[a];
+        }
     });
-    return counts;
 }
 
 // Reads the inverse counts, the rest positions and the link table; writes every region's rest
@@ -251,10 +253,10 @@ PHASE_WITH_AVX2_COPY(void, SumGoalRowRange,
 }
 
 // Reads positions (own and linked through the link table), rest positions, rest lengths and
-// the counts with their inverses; writes the deformation gradients and region counts, and
-// seeds every region row with its owner's weighted quantities: averaged, the motion row (m x,
-// m F); least squares, the whole row (m, m x, m q, m F, m q q', m q x').
-[[gnu::always_inline]] inline void SeedRegionRowsOf(const Solve& s, const int32_t* counts, size_t begin, size_t end) {
+// the inverse counts; writes the deformation gradients, and seeds every region row with its
+// owner's weighted quantities: averaged, the motion row (m x, m F); least squares, the whole
+// row (m, m x, m q, m F, m q q', m q x').
+[[gnu::always_inline]] inline void SeedRegionRowsOf(const Solve& s, size_t begin, size_t end) {
     const int w = s.rowWidth;
     const Vector3* x = s.positions;
     const int32_t none = static_cast<int32_t>(s.count);
@@ -266,7 +268,6 @@ PHASE_WITH_AVX2_COPY(void, SumGoalRowRange,
             return links[dir] != none ? x + links[dir] : nullptr;
         });
         s.gradients[a] = gradient;
-        s.regionCounts[a] = counts[a];
         const double m = s.inverseCounts[a];
         double* row = s.sumsA + w * a;
         if (s.full) {
@@ -283,12 +284,12 @@ PHASE_WITH_AVX2_COPY(void, SumGoalRowRange,
     }
 }
 
-PHASE_WITH_AVX2_COPY(void, SeedRegionRange, (const Solve& s, const int32_t* counts, size_t begin, size_t end),
-                     (s, counts, begin, end), SeedRegionRowsOf(s, counts, begin, end))
+PHASE_WITH_AVX2_COPY(void, SeedRegionRange, (const Solve& s, size_t begin, size_t end), (s, begin, end),
+                     SeedRegionRowsOf(s, begin, end))
 
 // Seeds every row, range by range, and zeroes the zero rows.
-void SeedRegionRows(const Solve& s, const int32_t* counts) {
-    ForRanges(s.count, kTerminalGrain, [&](size_t begin, size_t end) { SeedRegionRange(s, counts, begin, end); });
+void SeedRegionRows(const Solve& s) {
+    ForRanges(s.count, kTerminalGrain, [&](size_t begin, size_t end) { SeedRegionRange(s, begin, end); });
     const int w = s.rowWidth;
     std::fill(s.sumsA + w * s.count, s.sumsA + w * (s.count + 1), 0.0);
     std::fill(s.sumsB + w * s.count, s.sumsB + w * (s.count + 1), 0.0);
@@ -305,7 +306,7 @@ void SeedRegionRows(const Solve& s, const int32_t* counts) {
 // Least-squares regions, one at a time: reads the region rows before their last pass, the
 // counts and the cache; writes every region's rotation and translation (and the cache), and
 // seeds the goal rows.
-void SolveLeastSquaresRegions(const Solve& s, const double* rows, const int32_t* counts, double* goals,
+void SolveLeastSquaresRegions(const Solve& s, const double* rows, double* goals,
                               size_t begin, size_t end) {
     double summed[kFullRow];
     for (size_t a = begin; a < end; ++a) {
@@ -315,7 +316,7 @@ void SolveLeastSquaresRegions(const Solve& s, const double* rows, const int32_t*
         const Vector3 centre = r.massPositionSum * invM;
         const Vector3 restCentre = r.massRestSum * invM;
         Matrix3 rotation;  // alone in its region (count 1): the goal is its own position
-        if (counts[a] != 1)
+        if (s.inverseCounts[a] != 1.0)
             rotation = LeastSquaresRotation(r, row, centre, restCentre, invM, s.cachedMass[a], s.aqqInverse[a]);
         Region& region = s.regions[a];
         region.rotation = rotation;
@@ -332,7 +333,7 @@ void SolveLeastSquaresRegions(const Solve& s, const double* rows, const int32_t*
 // Regions [N firstGroup, N endGroup), clipped to the count.
 template <int N>
 [[gnu::always_inline]] inline void SolveAveragedRegionsOf(const Solve& s, const double* rows,
-                                                          const int32_t* counts, double* goals,
+                                                          double* goals,
                                                           size_t firstGroup, size_t endGroup) {
     double summed[N][kMotionRow];
     double spare[N][kGoalRow];
@@ -347,7 +348,7 @@ template <int N>
             const size_t a = first + (l < lanes ? l : lanes - 1);
             in[l] = LastPassRow<kMotionRow>(s.links, rows, a, s.passes, summed[l]);
             rest[l] = s.restSums + kRestRow * a;
-            alone[l] = counts[a] == 1;
+            alone[l] = s.inverseCounts[a] == 1.0;
             out[l] = l < lanes ? goals + kGoalRow * a : spare[l];
         }
         RegionLanes::SolveAveraged<N>(in, rest, alone, out);
@@ -360,39 +361,38 @@ template <int N>
 }
 
 #ifdef PHYSICS_AVX2_COPIES
-[[gnu::target("avx2")]] void SolveAveragedRegionsWide(const Solve& s, const double* rows, const int32_t* counts,
-                                                      double* goals, size_t firstGroup, size_t endGroup) {
-    SolveAveragedRegionsOf<4>(s, rows, counts, goals, firstGroup, endGroup);
+[[gnu::target("avx2")]] void SolveAveragedRegionsWide(const Solve& s, const double* rows, double* goals,
+                                                      size_t firstGroup, size_t endGroup) {
+    SolveAveragedRegionsOf<4>(s, rows, goals, firstGroup, endGroup);
 }
 #endif
 
 // The averaged solve in groups of lanes, the groups split into ranges on the pool. Each lane
 // solves its own region alone, so how regions are grouped changes no result.
-void SolveAveragedRegions(const Solve& s, const double* rows, const int32_t* counts, double* goals) {
+void SolveAveragedRegions(const Solve& s, const double* rows, double* goals) {
 #ifdef PHYSICS_AVX2_COPIES
     if (UseAvx2Copies()) {
         ForRanges((s.count + 3) / 4, kTerminalGrain / 4, [&](size_t begin, size_t end) {
-            SolveAveragedRegionsWide(s, rows, counts, goals, begin, end);
+            SolveAveragedRegionsWide(s, rows, goals, begin, end);
         });
         return;
     }
 #endif
     ForRanges((s.count + 1) / 2, kTerminalGrain / 2, [&](size_t begin, size_t end) {
-        SolveAveragedRegionsOf<2>(s, rows, counts, goals, begin, end);
+        SolveAveragedRegionsOf<2>(s, rows, goals, begin, end);
     });
 }
 
 // Reads the region rows before their last pass, the counts and the least-squares cache;
 // writes every region's rotation and translation (and the cache), and seeds the goal rows.
 // Every region writes only its own entries.
-[[gnu::noinline]] void SolveRegions(const Solve& s, const double* rows, const int32_t* counts,
-                                    double* goals) {
+[[gnu::noinline]] void SolveRegions(const Solve& s, const double* rows, double* goals) {
     if (s.full)
         ForRanges(s.count, kTerminalGrain, [&](size_t begin, size_t end) {
-            SolveLeastSquaresRegions(s, rows, counts, goals, begin, end);
+            SolveLeastSquaresRegions(s, rows, goals, begin, end);
         });
     else
-        SolveAveragedRegions(s, rows, counts, goals);
+        SolveAveragedRegions(s, rows, goals);
 }
 
 // Reads and writes the goal rows: every summation pass but the last, which MoveToGoals folds
@@ -441,34 +441,29 @@ void Body::ShapeMatch() {
             regionCounts.data(),
             n,                     neighborhoodWidth,
             fullShapeMatching,     fullShapeMatching ? kFullRow : kMotionRow,
-            links.data(),          scratch.countA.data(),
-            scratch.countB.data(), scratch.inverseCounts.data(),
+            links.data(),          scratch.inverseCounts.data(),
             scratch.sumsA.data(),
             scratch.sumsB.data(),  scratch.cachedMass.data(),
             scratch.aqqInverse.data(), scratch.restSums.data()};
 
     // The counts depend on the links and the width alone, so they are kept while neither
     // changes: every change of a link (a cut by fracture, a force or a caller, a relink) marks
-    // them stale, and the rare solve after it counts afresh before seeding. A recount means the regions' membership changed; the kept inverses of A_qq belong to the
-    // old regions even where a region's mass came out the same (deep inside a lattice it is 1
-    // at every width), so every one is computed afresh.
-    auto recount = [&] {
-        scratch.countsInB = CountRegions(s) == s.countB;
+    // them stale, and the rare solve after it counts afresh before seeding. A recount means
+    // the regions' membership changed; the kept inverses of A_qq belong to the old regions
+    // even where a region's mass came out the same (deep inside a lattice it is 1 at every
+    // width), so every one is computed afresh.
+    if (scratch.countedWidth != neighborhoodWidth) {
+        CountRegions(s);
         if (!s.full) SumRestRows(s);
         scratch.countedWidth = neighborhoodWidth;
         std::fill(scratch.cachedMass.begin(), scratch.cachedMass.end(), 0.0);
-        return scratch.countsInB ? s.countB : s.countA;
-    };
-    // A recount may leave the counts in the other buffer (the passes' parity follows the
-    // width), so the solve reads them from wherever the last count put them.
-    const int32_t* counts = scratch.countsInB ? s.countB : s.countA;
-    if (scratch.countedWidth != neighborhoodWidth) counts = recount();
-    SeedRegionRows(s, counts);
+    }
+    SeedRegionRows(s);
     const double* rows = SumRegionRows(s);
     // The goal rows go to the other buffer; the region rows stay readable while regions solve.
     double* goalsA = rows == s.sumsA ? s.sumsB : s.sumsA;
     double* goalsB = rows == s.sumsA ? s.sumsA : s.sumsB;
-    SolveRegions(s, rows, counts, goalsA);
+    SolveRegions(s, rows, goalsA);
     MoveToGoals(s, SumGoalRows(s, goalsA, goalsB));
 }
 
