@@ -80,9 +80,9 @@ void Body::Build() {
     double m = terminalSpacing.x;
     if (terminalSpacing.y < m) m = terminalSpacing.y;
     if (terminalSpacing.z < m) m = terminalSpacing.z;
-    double radius = m;
+    terminalRadius = m;
     if (m >= 10.0)
-        radius = 0.5 * m;
+        terminalRadius = 0.5 * m;
     else
         surfaceCollisions = false;
 
@@ -92,7 +92,6 @@ void Body::Build() {
             for (int32_t k = 0; k < depth; ++k) {
                 if (!terminalGrid[i][j][k]) continue;
                 Terminal& t = terminals[n];
-                Region& r = regions[n];
                 ++n;
                 latticeTerminals[i][j][k] = &t;
                 terminalList.push_back(&t);
@@ -101,9 +100,7 @@ void Body::Build() {
                 restPositions[n - 1] = Vector3(i * terminalSpacing.x, j * terminalSpacing.y,
                                                k * terminalSpacing.z);
                 positions[n - 1] = restPositions[n - 1] + origin;
-                t.radius = radius;
                 t.body = this;
-                t.region = &r;
             }
 
     links.assign(count * kDirectionCount, static_cast<int32_t>(count));

@@ -33,6 +33,7 @@ struct Body {
                                       // every solve throw for other values)
     std::vector<std::vector<std::vector<bool>>> terminalGrid;  // [i][j][k] occupancy
     Vector3 terminalSpacing = Vector3(10, 10, 10);
+    double terminalRadius = 0.0;      // of every terminal, for collisions; Build sets it from the spacing
     Vector3 origin;                   // world position of cell (0, 0, 0)
     double restLengthMultMin = 0.0;
     double restLengthMultMax = 0.0;
@@ -153,6 +154,8 @@ inline const Vector3& Terminal::RestPosition() const { return body->restPosition
 inline const Vector3& Terminal::AxisRestLength() const { return body->axisRestLengths[index]; }
 inline double Terminal::Mass() const { return body->scratch.inverseCounts[index]; }
 inline int32_t& Terminal::RegionCount() const { return body->regionCounts[index]; }
+inline Region& Terminal::OwnRegion() const { return body->regions[index]; }
+inline double Terminal::Radius() const { return body->terminalRadius; }
 inline Terminal* Terminal::Neighbor(int direction) const {
     const size_t link = static_cast<size_t>(body->links[kDirectionCount * index + direction]);
     return link < body->terminals.size() ? &body->terminals[link] : nullptr;

@@ -40,8 +40,6 @@ struct LatticeIndex {
 // below, so a step streams only the arrays it needs instead of whole records.
 struct Terminal {
     Body* body = nullptr;
-    Region* region = nullptr;                           // this terminal's own region
-    double radius = 0.0;
     LatticeIndex latticeIndex;
     int32_t index = 0;                                  // in the body's arrays (build order)
     uint8_t hadNeighbors = 0;                           // bit per direction: linked when last linked
@@ -69,6 +67,8 @@ struct Terminal {
     const Vector3& AxisRestLength() const;              // per axis, summed rest lengths of the links
     int32_t& RegionCount() const;                       // walk-weighted number of regions holding it
     double Mass() const;                                // 1 / RegionCount() after a solve
+    Region& OwnRegion() const;                          // the region of this terminal's neighbourhood
+    double Radius() const;                              // the body's terminal radius, for collisions
 
     // Tests this terminal's +x, +y and +z links against its body's fracture settings and
     // cuts those that fail; true if any was cut. Does nothing when fracture is off.

@@ -348,7 +348,7 @@ void SkinVertex::CopyDuplicate()
 void SkinVertex::Place()
 {
     if (terminal)
-        PlaceVertex(*terminal->region, localPosition, restNormal, position, normal);
+        PlaceVertex(terminal->OwnRegion(), localPosition, restNormal, position, normal);
 }
 
 void SkinVertex::Tint()
@@ -420,7 +420,7 @@ void SkinnedMesh::FindSeams()
         source[v] = source[v] ? source[all[v].duplicateOf - all] : static_cast<uint32_t>(v);
         const SkinVertex& vertex = all[v];
         if (source[v] == v)
-            placements.push_back(Placement{vertex.terminal ? vertex.terminal->region : nullptr, vertex.position,
+            placements.push_back(Placement{vertex.terminal ? &vertex.terminal->OwnRegion() : nullptr, vertex.position,
                                            vertex.localPosition, vertex.restNormal});
         else
             seamCopies.push_back(SeamCopy{all[source[v]].position, all[v].position});

@@ -23,7 +23,7 @@ TEST(BodyBuild, SingleCellIsAnUnlinkedSurfaceTerminalAtTheOrigin) {
     EXPECT_EQ(t.AxisRestLength(), Vector3());
     EXPECT_EQ(t.Position(), Vector3(5, -3, 2));
     EXPECT_EQ(t.Mass(), 1.0);  // alone in its region
-    EXPECT_EQ(t.region, &body->regions[0]);
+    EXPECT_EQ(&t.OwnRegion(), &body->regions[0]);
 }
 
 TEST(BodyBuild, LatticeOrderLinksAndRestLengths) {
@@ -99,7 +99,7 @@ TEST(BodyBuild, RadiusSurfaceCollisionsAndFracturingFromTheSettings) {
     };
     for (const Case& c : cases) {
         auto body = MakeBody(2, 2, 1, 1, c.spacing);
-        for (const Terminal& t : body->terminals) EXPECT_EQ(t.radius, c.radius);
+        for (const Terminal& t : body->terminals) EXPECT_EQ(t.Radius(), c.radius);
         EXPECT_EQ(body->surfaceCollisions, c.surfaceCollisions);
     }
 

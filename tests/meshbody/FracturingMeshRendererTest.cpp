@@ -200,7 +200,7 @@ TEST(FracturingMeshRenderer, TrianglesSharingCornersStayWeldedUntilTheirTerminal
         EXPECT_EQ(v[3 + n].terminal, second);
     }
 
-    second->region->translation += Physics::Vector3(0, 0, 5);
+    second->OwnRegion().translation += Physics::Vector3(0, 0, 5);
     renderer.Render();
     EXPECT_EQ(ToPhysicsVector(v[3].position), ToPhysicsVector(v[1].position));  // welded
     EXPECT_EQ(ToPhysicsVector(v[5].position), ToPhysicsVector(v[2].position));
