@@ -72,8 +72,6 @@ void Body::Build() {
     regionCounts.assign(count, 0);
     restPositions.assign(count, Vector3());
     axisRestLengths.assign(count, Vector3());
-    terminalList.clear();
-    terminalList.reserve(count);
 
     // Spacings of 10 or more: terminals of half a cell just touch. Finer lattices get a
     // whole cell of radius, so neighbours overlap and surface pairs must not fight.
@@ -94,7 +92,6 @@ void Body::Build() {
                 Terminal& t = terminals[n];
                 ++n;
                 latticeTerminals[i][j][k] = &t;
-                terminalList.push_back(&t);
                 t.index = static_cast<int32_t>(n - 1);
                 t.latticeIndex = LatticeIndex{i, j, k};
                 restPositions[n - 1] = Vector3(i * terminalSpacing.x, j * terminalSpacing.y,

@@ -7,6 +7,7 @@
 #include "Matrix3.h"
 #include "Region.h"
 #include "Terminal.h"
+#include "TerminalPointers.h"
 #include "Vector3.h"
 
 namespace Physics {
@@ -43,7 +44,7 @@ struct Body {
     bool surfaceCollisions = true;
     std::vector<Terminal> terminals;  // build order: i outermost, k innermost; never resized after Build
     std::vector<std::vector<std::vector<Terminal*>>> latticeTerminals;  // [i][j][k], null when empty
-    std::vector<Terminal*> terminalList;  // the same terminals in build order
+    TerminalPointers terminalList{terminals};  // the same terminals, as pointers in build order
     std::vector<Region> regions;          // regions[n] belongs to terminals[n]
     // The links, 6 per terminal in build order (+x, -x, +y, -y, +z, -z): the index of the
     // neighbour that way, or the terminal count for none (cut, or never linked). The summation

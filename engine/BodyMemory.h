@@ -9,8 +9,7 @@
 namespace Physics {
 
 struct BodyMemory {
-    size_t records = 0;   // terminal and region records, the link table, the terminal list and the
-                          // lattice grids
+    size_t records = 0;   // terminal and region records, the link table and the lattice grids
     size_t hot = 0;       // the state a step sweeps: positions, previous positions, ...
     size_t rest = 0;      // rest positions and rest lengths
     size_t solver = 0;    // the solver's and fracture pass's arrays
@@ -28,7 +27,7 @@ size_t BytesOf(const std::vector<T>& v) {
 inline BodyMemory MemoryOf(const Body& b) {
     BodyMemory m;
     m.terminals = b.terminals.size();
-    m.records = BytesOf(b.terminals) + BytesOf(b.regions) + BytesOf(b.links) + BytesOf(b.terminalList);
+    m.records = BytesOf(b.terminals) + BytesOf(b.regions) + BytesOf(b.links);
     for (const auto& plane : b.latticeTerminals)
         for (const auto& row : plane) m.records += BytesOf(row);
     for (const auto& plane : b.terminalGrid)
