@@ -21,25 +21,24 @@ void Body::SetDimensions(int32_t w, int32_t h, int32_t d) {
     height = h;
     depth = d;
     terminalGrid.assign(w, std::vector<std::vector<bool>>(h, std::vector<bool>(d, false)));
-    latticeTerminals.assign(
-        w, std::vector<std::vector<Terminal*>>(h, std::vector<Terminal*>(d, nullptr)));
+    latticeCells.width = w;
+    latticeCells.height = h;
+    latticeCells.depth = d;
+    latticeCells.terminal.assign(static_cast<size_t>(w) * h * d, -1);
 }
 
 namespace {
 
-// True when both grids are exactly width x height x depth, so the build loops stay in bounds.
+// True when the occupancy grid and the cells are exactly width x height x depth, so the build
+// loops stay in bounds.
 bool GridsMatchSize(const Body& b) {
-    if (static_cast<int32_t>(b.terminalGrid.size()) != b.width ||
-        static_cast<int32_t>(b.latticeTerminals.size()) != b.width)
+    if (b.latticeCells.width != b.width || b.latticeCells.height != b.height || b.latticeCells.depth != b.depth)
         return false;
+    if (static_cast<int32_t>(b.terminalGrid.size()) != b.width) return false;
     for (int32_t i = 0; i < b.width; ++i) {
-        if (static_cast<int32_t>(b.terminalGrid[i].size()) != b.height ||
-            static_cast<int32_t>(b.latticeTerminals[i].size()) != b.height)
-            return false;
+        if (static_cast<int32_t>(b.terminalGrid[i].size()) != b.height) return false;
         for (int32_t j = 0; j < b.height; ++j)
-            if (static_cast<int32_t>(b.terminalGrid[i][j].size()) != b.depth ||
-                static_cast<int32_t>(b.latticeTerminals[i][j].size()) != b.depth)
-                return false;
+            if (static_cast<int32_t>(b.terminalGrid[i][j].size()) != b.depth) return false;
     }
     return true;
 }
@@ -91,7 +90,7 @@ void Body::Build() {
                 if (!terminalGrid[i][j][k]) continue;
                 Terminal& t = terminals[n];
                 ++n;
-                latticeTerminals[i][j][k] = &t;
+                latticeCells.terminal[(static_cast<size_t>(i) * height + j) * depth + k] = static_cast<int32_t>(n - 1);
                 t.index = static_cast<int32_t>(n - 1);
                 t.latticeIndex = LatticeIndex{i, j, k};
                 restPositions[n - 1] = Vector3(i * terminalSpacing.x, j * terminalSpacing.y,
@@ -164,12 +163,11 @@ void Body::LinkTerminal(Terminal* t) {
 }
 
 Terminal* Body::TerminalAt(int32_t i, int32_t j, int32_t k) const {
-    if (i < 0 || j < 0 || k < 0 || i >= static_cast<int32_t>(latticeTerminals.size())) return nullptr;
-    const auto& plane = latticeTerminals[i];
-    if (j >= static_cast<int32_t>(plane.size())) return nullptr;
-    const auto& row = plane[j];
-    if (k >= static_cast<int32_t>(row.size())) return nullptr;
-    return row[k];
+    const LatticeCells& c = latticeCells;
+    if (i < 0 || j < 0 || k < 0 || i >= c.width || j >= c.height || k >= c.depth) return nullptr;
+    const int32_t n = c.terminal[(static_cast<size_t>(i) * c.height + j) * c.depth + k];
+    // Callers change the terminal they look up (cut its links, push it), a const body too.
+    return n < 0 ? nullptr : const_cast<Terminal*>(&terminals[n]);
 }
 
 void Body::Predict() {

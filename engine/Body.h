@@ -43,7 +43,13 @@ struct Body {
     int32_t selfCollisionSkipDistance = 5;
     bool surfaceCollisions = true;
     std::vector<Terminal> terminals;  // build order: i outermost, k innermost; never resized after Build
-    std::vector<std::vector<std::vector<Terminal*>>> latticeTerminals;  // [i][j][k], null when empty
+    // The terminal of each lattice cell: its index in `terminals`, -1 for an empty cell; i
+    // outermost, k innermost, over the size SetDimensions gave (TerminalAt reads it).
+    struct LatticeCells {
+        int32_t width = 0, height = 0, depth = 0;
+        std::vector<int32_t> terminal;
+    };
+    LatticeCells latticeCells;
     TerminalPointers terminalList{terminals};  // the same terminals, as pointers in build order
     std::vector<Region> regions;          // regions[n] belongs to terminals[n]
     // The links, 6 per terminal in build order (+x, -x, +y, -y, +z, -z): the index of the

@@ -28,8 +28,7 @@ inline BodyMemory MemoryOf(const Body& b) {
     BodyMemory m;
     m.terminals = b.terminals.size();
     m.records = BytesOf(b.terminals) + BytesOf(b.regions) + BytesOf(b.links);
-    for (const auto& plane : b.latticeTerminals)
-        for (const auto& row : plane) m.records += BytesOf(row);
+    m.records += BytesOf(b.latticeCells.terminal);
     for (const auto& plane : b.terminalGrid)
         for (const auto& row : plane) m.records += (row.size() + 7) / 8;
     m.hot = b.positions.Bytes() + b.previousPositions.Bytes() + b.hasPreviousPositions.Bytes() +
