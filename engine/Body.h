@@ -82,7 +82,7 @@ struct Body {
     const Vector3& RestPosition(size_t n) const { return restPositions[n]; }
 
     Body() = default;
-    // Terminals, regions and the lattice point at each other and at the body.
+    // Terminals point at the body, and the terminal list views its terminal array.
     Body(const Body&) = delete;
     Body& operator=(const Body&) = delete;
 
