@@ -48,9 +48,9 @@ struct Terminal {
 
     // The links, held once in the body's link table. Neighbor gives the terminal linked in
     // that direction (+x, -x, +y, -y, +z, -z), or null when the link is cut or there never was
-    // one; Neighbors gives all six. Unlink clears this end of a link only (CutLink in Fracture.h cuts both ends as a
-    // fracture test does), SetNeighbor links this end to u (null unlinks); both tell the solve
-    // to count its regions afresh.
+    // one; Neighbors gives all six. Unlink clears this end of a link only (CutLink in
+    // Fracture.h cuts both ends as a fracture test does), SetNeighbor links this end to u (null
+    // unlinks); both tell the solve to count its regions afresh.
     Terminal* Neighbor(int direction) const;
     std::array<Terminal*, kDirectionCount> Neighbors() const;
     void Unlink(int direction) const;
