@@ -24,7 +24,7 @@ EnumeratedRegions::EnumeratedRegions(const Physics::Body& body) {
             grown = touched;
             for (int32_t u : touched) next[u] += walks[u];
             for (int32_t u : touched)
-                for (const Terminal* v : base[u].neighbor) {
+                for (const Terminal* v : base[u].Neighbors()) {
                     if (!v) continue;
                     const int32_t vi = static_cast<int32_t>(v - base);
                     next[vi] += walks[u];
@@ -59,8 +59,8 @@ void EnumeratedRegions::Solve(Physics::Body& body) {
         Matrix3 f = Matrix3::Zero();
         for (int axis = 0; axis < 3; ++axis) {
             Vector3 column;
-            if (t.neighbor[2 * axis]) column += t.neighbor[2 * axis]->Position() - t.Position();
-            if (t.neighbor[2 * axis + 1]) column += t.Position() - t.neighbor[2 * axis + 1]->Position();
+            if (t.Neighbor(2 * axis)) column += t.Neighbor(2 * axis)->Position() - t.Position();
+            if (t.Neighbor(2 * axis + 1)) column += t.Position() - t.Neighbor(2 * axis + 1)->Position();
             if (t.AxisRestLength()[axis] != 0.0) column = column / t.AxisRestLength()[axis];
             f.SetColumn(axis, column);
         }

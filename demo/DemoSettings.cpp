@@ -84,7 +84,7 @@ void SetBodyValue(Physics::Body& body, Setting setting, double value)
         body.neighborhoodWidth = static_cast<int32_t>(value);
         break;
     case Setting::SolverMode:
-        body.fullShapeMatching = value == 1.0;
+        body.SetFullShapeMatching(value == 1.0);
         break;
     case Setting::Fracturing:
         body.fracturing = value == 1.0;

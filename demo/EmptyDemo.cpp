@@ -75,6 +75,6 @@ void EmptyDemo::SetSceneBodySwitches(Physics::World& world)
     {
         body->collisionsEnabled = true;
         body->surfaceCollisions = true;
-        body->fullShapeMatching = false;
+        body->SetFullShapeMatching(false);
     }
 }

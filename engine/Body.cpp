@@ -21,25 +21,24 @@ void Body::SetDimensions(int32_t w, int32_t h, int32_t d) {
     height = h;
     depth = d;
     terminalGrid.assign(w, std::vector<std::vector<bool>>(h, std::vector<bool>(d, false)));
-    latticeTerminals.assign(
-        w, std::vector<std::vector<Terminal*>>(h, std::vector<Terminal*>(d, nullptr)));
+    latticeCells.width = w;
+    latticeCells.height = h;
+    latticeCells.depth = d;
+    latticeCells.terminal.assign(static_cast<size_t>(w) * h * d, -1);
 }
 
 namespace {
 
-// True when both grids are exactly width x height x depth, so the build loops stay in bounds.
+// True when the occupancy grid and the cells are exactly width x height x depth, so the build
+// loops stay in bounds.
 bool GridsMatchSize(const Body& b) {
-    if (static_cast<int32_t>(b.terminalGrid.size()) != b.width ||
-        static_cast<int32_t>(b.latticeTerminals.size()) != b.width)
+    if (b.latticeCells.width != b.width || b.latticeCells.height != b.height || b.latticeCells.depth != b.depth)
         return false;
+    if (static_cast<int32_t>(b.terminalGrid.size()) != b.width) return false;
     for (int32_t i = 0; i < b.width; ++i) {
-        if (static_cast<int32_t>(b.terminalGrid[i].size()) != b.height ||
-            static_cast<int32_t>(b.latticeTerminals[i].size()) != b.height)
-            return false;
+        if (static_cast<int32_t>(b.terminalGrid[i].size()) != b.height) return false;
         for (int32_t j = 0; j < b.height; ++j)
-            if (static_cast<int32_t>(b.terminalGrid[i][j].size()) != b.depth ||
-                static_cast<int32_t>(b.latticeTerminals[i][j].size()) != b.depth)
-                return false;
+            if (static_cast<int32_t>(b.terminalGrid[i][j].size()) != b.depth) return false;
     }
     return true;
 }
@@ -72,17 +71,15 @@ void Body::Build() {
     regionCounts.assign(count, 0);
     restPositions.assign(count, Vector3());
     axisRestLengths.assign(count, Vector3());
-    terminalList.clear();
-    terminalList.reserve(count);
 
     // Spacings of 10 or more: terminals of half a cell just touch. Finer lattices get a
     // whole cell of radius, so neighbours overlap and surface pairs must not fight.
     double m = terminalSpacing.x;
     if (terminalSpacing.y < m) m = terminalSpacing.y;
     if (terminalSpacing.z < m) m = terminalSpacing.z;
-    double radius = m;
+    terminalRadius = m;
     if (m >= 10.0)
-        radius = 0.5 * m;
+        terminalRadius = 0.5 * m;
     else
         surfaceCollisions = false;
 
@@ -92,41 +89,27 @@ void Body::Build() {
             for (int32_t k = 0; k < depth; ++k) {
                 if (!terminalGrid[i][j][k]) continue;
                 Terminal& t = terminals[n];
-                Region& r = regions[n];
                 ++n;
-                latticeTerminals[i][j][k] = &t;
-                terminalList.push_back(&t);
+                latticeCells.terminal[(static_cast<size_t>(i) * height + j) * depth + k] = static_cast<int32_t>(n - 1);
                 t.index = static_cast<int32_t>(n - 1);
                 t.latticeIndex = LatticeIndex{i, j, k};
                 restPositions[n - 1] = Vector3(i * terminalSpacing.x, j * terminalSpacing.y,
                                                k * terminalSpacing.z);
                 positions[n - 1] = restPositions[n - 1] + origin;
-                t.radius = radius;
                 t.body = this;
-                r.body = this;
-                r.owner = &t;
-                t.region = &r;
             }
 
+    links.assign(count * kDirectionCount, static_cast<int32_t>(count));
     for (Terminal& t : terminals) {
         LinkTerminal(&t);
         t.surface = false;
-        for (Terminal* u : t.neighbor)
+        for (Terminal* u : t.Neighbors())
             if (!u) t.surface = true;
     }
 
-    // The solver's and the fracture pass's arrays, for either solver mode, so a step never
-    // allocates. The summation buffers hold a row per terminal plus the zero row that
-    // missing links point at, wide enough for the least-squares row.
-    scratch.links.assign(count * kDirectionCount, static_cast<int32_t>(count));
-    scratch.countA.assign(count + 1, 0);
-    scratch.countB.assign(count + 1, 0);
+    // The solver's and the fracture pass's arrays, so a step never allocates.
     scratch.inverseCounts.assign(count, 0.0);
-    scratch.sumsA.assign((count + 1) * SolverScratch::kWidestRow, 0.0);
-    scratch.sumsB.assign((count + 1) * SolverScratch::kWidestRow, 0.0);
-    scratch.cachedMass.assign(count, 0.0);
-    scratch.aqqInverse.assign(count, Matrix3());
-    scratch.unitColumns.assign(count * 3, Vector3());
+    SizeSolverRows();
 
     // One solve fills the regions (masses, sums, cached inverses, rotations) for the rest
     // shape; the positions it produces carry rounding noise and are reset.
@@ -134,11 +117,38 @@ void Body::Build() {
     for (size_t a = 0; a < count; ++a) positions[a] = restPositions[a] + origin;
 }
 
+void Body::SizeSolverRows() {
+    // The summation buffers hold a row per terminal plus the zero row that missing links
+    // point at, as wide as the mode's region row (the goal rows are narrower still).
+    const size_t count = terminals.size();
+    const size_t width = fullShapeMatching ? SolverScratch::kFullRow : SolverScratch::kAveragedRow;
+    scratch.sumsA.assign((count + 1) * width, 0.0);
+    scratch.sumsB.assign((count + 1) * width, 0.0);
+    scratch.sumsA.shrink_to_fit();
+    scratch.sumsB.shrink_to_fit();
+    // The least-squares cache starts empty (mass 0: never computed), and an averaged body
+    // holds none.
+    scratch.cachedMass.assign(fullShapeMatching ? count : 0, 0.0);
+    scratch.aqqInverse.assign(fullShapeMatching ? count : 0, Matrix3());
+    scratch.cachedMass.shrink_to_fit();
+    scratch.aqqInverse.shrink_to_fit();
+    scratch.restSums.assign(fullShapeMatching ? 0 : count * SolverScratch::kRestRow, 0.0);
+    scratch.restSums.shrink_to_fit();
+    scratch.fullRows = fullShapeMatching;
+    // The averaged solve's rest rows are summed with the counts: the next solve counts afresh.
+    scratch.countedWidth = -1;
+}
+
+void Body::SetFullShapeMatching(bool full) {
+    fullShapeMatching = full;
+    if (built && scratch.fullRows != full) SizeSolverRows();
+}
+
 void Body::LinkTerminal(Terminal* t) {
     Vector3& axisRestLength = axisRestLengths[t->index];
     const Vector3& restPosition = restPositions[t->index];
     axisRestLength = Vector3();
-    for (bool& had : t->hadNeighbor) had = false;
+    t->hadNeighbors = 0;
     t->broken = false;
     static const int32_t kStep[kDirectionCount][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
                                                       {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
@@ -146,19 +156,18 @@ void Body::LinkTerminal(Terminal* t) {
         Terminal* u = TerminalAt(t->latticeIndex.i + kStep[dir][0], t->latticeIndex.j + kStep[dir][1],
                                  t->latticeIndex.k + kStep[dir][2]);
         if (!u) continue;
-        t->neighbor[dir] = u;
+        t->SetNeighbor(dir, u);
         axisRestLength[AxisOf(dir)] += (restPositions[u->index] - restPosition).Length();
-        t->hadNeighbor[dir] = true;
+        t->hadNeighbors |= static_cast<uint8_t>(1 << dir);
     }
 }
 
 Terminal* Body::TerminalAt(int32_t i, int32_t j, int32_t k) const {
-    if (i < 0 || j < 0 || k < 0 || i >= static_cast<int32_t>(latticeTerminals.size())) return nullptr;
-    const auto& plane = latticeTerminals[i];
-    if (j >= static_cast<int32_t>(plane.size())) return nullptr;
-    const auto& row = plane[j];
-    if (k >= static_cast<int32_t>(row.size())) return nullptr;
-    return row[k];
+    const LatticeCells& c = latticeCells;
+    if (i < 0 || j < 0 || k < 0 || i >= c.width || j >= c.height || k >= c.depth) return nullptr;
+    const int32_t n = c.terminal[(static_cast<size_t>(i) * c.height + j) * c.depth + k];
+    // Callers change the terminal they look up (cut its links, push it), a const body too.
+    return n < 0 ? nullptr : const_cast<Terminal*>(&terminals[n]);
 }
 
 void Body::Predict() {

@@ -7,6 +7,7 @@
 #include "Matrix3.h"
 #include "Region.h"
 #include "Terminal.h"
+#include "TerminalPointers.h"
 #include "Vector3.h"
 
 namespace Physics {
@@ -25,13 +26,15 @@ void CheckNeighborhoodWidth(int32_t width);
 // Lifecycle: construct, SetDimensions, fill the blueprint fields, Build, World::AddBody.
 struct Body {
     World* world = nullptr;
-    bool fullShapeMatching = false;   // least-squares regions instead of the averaged gradient
+    bool fullShapeMatching = false;   // least-squares regions instead of the averaged gradient;
+                                      // after Build, change it with SetFullShapeMatching
     bool fracturing = false;
     int32_t width = 0, height = 0, depth = 0;
     int32_t neighborhoodWidth = 0;    // summation passes = region half-width, 0..11 (Build and
                                       // every solve throw for other values)
     std::vector<std::vector<std::vector<bool>>> terminalGrid;  // [i][j][k] occupancy
     Vector3 terminalSpacing = Vector3(10, 10, 10);
+    double terminalRadius = 0.0;      // of every terminal, for collisions; Build sets it from the spacing
     Vector3 origin;                   // world position of cell (0, 0, 0)
     double restLengthMultMin = 0.0;
     double restLengthMultMax = 0.0;
@@ -40,9 +43,21 @@ struct Body {
     int32_t selfCollisionSkipDistance = 5;
     bool surfaceCollisions = true;
     std::vector<Terminal> terminals;  // build order: i outermost, k innermost; never resized after Build
-    std::vector<std::vector<std::vector<Terminal*>>> latticeTerminals;  // [i][j][k], null when empty
-    std::vector<Terminal*> terminalList;  // the same terminals in build order
+    // The terminal of each lattice cell: its index in `terminals`, -1 for an empty cell; i
+    // outermost, k innermost, over the size SetDimensions gave (TerminalAt reads it).
+    struct LatticeCells {
+        int32_t width = 0, height = 0, depth = 0;
+        std::vector<int32_t> terminal;
+    };
+    LatticeCells latticeCells;
+    TerminalPointers terminalList{terminals};  // the same terminals, as pointers in build order
     std::vector<Region> regions;          // regions[n] belongs to terminals[n]
+    // The links, 6 per terminal in build order (+x, -x, +y, -y, +z, -z): the index of the
+    // neighbour that way, or the terminal count for none (cut, or never linked). The summation
+    // passes walk it as it is, a missing link reading the zero row at that index. Change it
+    // only through the terminals (Unlink, SetNeighbor, CutLink, LinkTerminal), which tell the
+    // solve that its region counts are stale.
+    std::vector<int32_t> links;
 
     // ---- The state a step sweeps, one entry per terminal in build order, each array starting
     // a cache line; Build sizes them and nothing resizes them. Forces, renderers and tests reach
@@ -52,7 +67,8 @@ struct Body {
     LineArray<bool> hasPreviousPositions;   // false until the first prediction: no velocity yet
     LineArray<Vector3> displacements;       // pending change from forces and collisions
     LineArray<Matrix3> deformationGradients;
-    LineArray<int32_t> regionCounts;        // walk-weighted number of regions holding each terminal
+    LineArray<int32_t> regionCounts;        // walk-weighted number of regions holding each terminal,
+                                            // counted when the links or the width change
     // The rest shape the solve reads every step: rest positions relative to the origin, and per
     // axis the summed rest lengths of a terminal's links (rebuilt by LinkTerminal).
     LineArray<Vector3> restPositions;
@@ -66,7 +82,7 @@ struct Body {
     const Vector3& RestPosition(size_t n) const { return restPositions[n]; }
 
     Body() = default;
-    // Terminals, regions and the lattice point at each other and at the body.
+    // Terminals point at the body, and the terminal list views its terminal array.
     Body(const Body&) = delete;
     Body& operator=(const Body&) = delete;
 
@@ -80,7 +96,8 @@ struct Body {
     void Build();
 
     // (Re)links one terminal to its occupied face neighbours, rebuilding axisRestLength and
-    // hadNeighbor and clearing broken; links to empty or outside cells are left as they are.
+    // its HadNeighbor bits and clearing broken; links to empty or outside cells are left as
+    // they are.
     void LinkTerminal(Terminal* terminal);
 
     // Terminal of cell (i, j, k), or null for an empty cell or a cell outside the lattice.
@@ -97,23 +114,38 @@ struct Body {
     // Tests every terminal's links against the fracture settings and cuts those that fail.
     void Fracture();
 
+    // Chooses the least-squares (true) or the averaged solve. On a built body it sizes the
+    // solver's row buffers for that mode at once, so the next step allocates nothing; a body
+    // whose fullShapeMatching was set directly after Build gets them sized by its next solve.
+    void SetFullShapeMatching(bool full);
+
     // ---- Hot data of the solve, the fracture pass and the collision pass: compact arrays
     // indexed like `terminals`, apart from the records so a step streams only what it needs.
-    // Build sizes every one of them, whatever the mode, so a step never allocates (the mode
-    // may change after Build); forces and renderers have no use for them.
+    // Build sizes them, the row buffers for the solver mode in use (SetFullShapeMatching
+    // resizes those), so a step never allocates; forces and renderers have no use for them.
     struct SolverScratch {
-        static constexpr int kWidestRow = 34;  // doubles in a least-squares region row
-        std::vector<int32_t> links;        // 6 per terminal: neighbour index, or count = none
-        std::vector<int32_t> countA, countB;  // region counts and their pass copy (+1 zero entry)
+        static constexpr int kAveragedRow = 12;  // doubles in an averaged region's motion row
+        static constexpr int kRestRow = 4;       // doubles in an averaged region's rest row
+        static constexpr int kFullRow = 34;      // doubles in a least-squares region row
+        bool fullRows = false;             // whether sumsA, sumsB hold least-squares rows
         std::vector<double> inverseCounts; // 1 / region count, per terminal
-        int32_t countedWidth = -1;         // width the counts are for; -1 = none counted yet
-        bool countsInB = false;            // which of countA, countB holds them
-        std::vector<double> sumsA, sumsB;  // per terminal rows of summed quantities (+1 zero row)
-        std::vector<double> cachedMass;    // per region: mass aqqInverse was computed for; 0 = never
-        std::vector<Matrix3> aqqInverse;   // per region: cached inverse of A_qq (least squares)
-        std::vector<Vector3> unitColumns;  // 3 per terminal: normalised gradient columns, fracture
+        int32_t countedWidth = -1;         // width the counts are for; -1 = to be counted (none
+                                           // yet, or a link changed since)
+        // Per terminal rows of summed quantities (+1 zero row). Each solve seeds them afresh,
+        // so between solves they are free: the fracture pass keeps its unit columns in sumsA.
+        std::vector<double> sumsA, sumsB;
+        // Least squares only (empty when averaged), per region: the mass aqqInverse was
+        // computed for (0 = never) and the cached inverse of A_qq.
+        std::vector<double> cachedMass;
+        std::vector<Matrix3> aqqInverse;
+        // Averaged only (empty for least squares), per region: its mass and sum of m q, which
+        // change only with the links and the width, summed when the counts are.
+        std::vector<double> restSums;
     };
     SolverScratch scratch;
+    // Sizes the row buffers and the least-squares cache for fullShapeMatching (the cache
+    // starts afresh).
+    void SizeSolverRows();
     bool built = false;
     int32_t collisionPass = -1;   // grid stamp of the last collision pass that could push this body
     int32_t collisionOrder = 0;   // rank among the colliding bodies during that pass
@@ -129,5 +161,21 @@ inline const Vector3& Terminal::RestPosition() const { return body->restPosition
 inline const Vector3& Terminal::AxisRestLength() const { return body->axisRestLengths[index]; }
 inline double Terminal::Mass() const { return body->scratch.inverseCounts[index]; }
 inline int32_t& Terminal::RegionCount() const { return body->regionCounts[index]; }
+inline Region& Terminal::OwnRegion() const { return body->regions[index]; }
+inline double Terminal::Radius() const { return body->terminalRadius; }
+inline Terminal* Terminal::Neighbor(int direction) const {
+    const size_t link = static_cast<size_t>(body->links[kDirectionCount * index + direction]);
+    return link < body->terminals.size() ? &body->terminals[link] : nullptr;
+}
+inline std::array<Terminal*, kDirectionCount> Terminal::Neighbors() const {
+    std::array<Terminal*, kDirectionCount> all;
+    for (int direction = 0; direction < kDirectionCount; ++direction) all[direction] = Neighbor(direction);
+    return all;
+}
+inline void Terminal::SetNeighbor(int direction, const Terminal* u) const {
+    body->links[kDirectionCount * index + direction] = u ? u->index : static_cast<int32_t>(body->terminals.size());
+    body->scratch.countedWidth = -1;
+}
+inline void Terminal::Unlink(int direction) const { SetNeighbor(direction, nullptr); }
 
 }  // namespace Physics

@@ -9,7 +9,7 @@
 namespace Physics {
 
 struct BodyMemory {
-    size_t records = 0;   // terminal and region records, the terminal list and the lattice grids
+    size_t records = 0;   // terminal and region records, the link table and the lattice grids
     size_t hot = 0;       // the state a step sweeps: positions, previous positions, ...
     size_t rest = 0;      // rest positions and rest lengths
     size_t solver = 0;    // the solver's and fracture pass's arrays
@@ -27,18 +27,16 @@ size_t BytesOf(const std::vector<T>& v) {
 inline BodyMemory MemoryOf(const Body& b) {
     BodyMemory m;
     m.terminals = b.terminals.size();
-    m.records = BytesOf(b.terminals) + BytesOf(b.regions) + BytesOf(b.terminalList);
-    for (const auto& plane : b.latticeTerminals)
-        for (const auto& row : plane) m.records += BytesOf(row);
+    m.records = BytesOf(b.terminals) + BytesOf(b.regions) + BytesOf(b.links);
+    m.records += BytesOf(b.latticeCells.terminal);
     for (const auto& plane : b.terminalGrid)
         for (const auto& row : plane) m.records += (row.size() + 7) / 8;
     m.hot = b.positions.Bytes() + b.previousPositions.Bytes() + b.hasPreviousPositions.Bytes() +
             b.displacements.Bytes() + b.deformationGradients.Bytes() + b.regionCounts.Bytes();
     m.rest = b.restPositions.Bytes() + b.axisRestLengths.Bytes();
     const Body::SolverScratch& s = b.scratch;
-    m.solver = BytesOf(s.links) + BytesOf(s.countA) + BytesOf(s.countB) + BytesOf(s.inverseCounts) +
-               BytesOf(s.sumsA) + BytesOf(s.sumsB) + BytesOf(s.cachedMass) + BytesOf(s.aqqInverse) +
-               BytesOf(s.unitColumns);
+    m.solver = BytesOf(s.inverseCounts) + BytesOf(s.sumsA) + BytesOf(s.sumsB) + BytesOf(s.cachedMass) +
+               BytesOf(s.aqqInverse) + BytesOf(s.restSums);
     return m;
 }
 

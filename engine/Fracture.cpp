@@ -22,9 +22,26 @@ inline bool FractureActive(const Body& b) {
 
 // Rest length of the link in direction dir, or 0 when that link is gone.
 inline double RestLengthToward(const Terminal* t, int dir) {
-    const Terminal* v = t->neighbor[dir];
+    const Terminal* v = t->Neighbor(dir);
     return v ? (t->RestPosition() - v->RestPosition()).Length() : 0.0;
 }
+
+// The three unit gradient columns of every terminal, nine doubles each, kept for one pass
+// in a row buffer of the solve, which has finished with it by then (each solve seeds its rows
+// afresh).
+struct UnitColumns {
+    double* columns;
+    Vector3 Of(size_t terminal, int axis) const {
+        const double* c = columns + 9 * terminal + 3 * axis;
+        return Vector3(c[0], c[1], c[2]);
+    }
+    void Set(size_t terminal, int axis, const Vector3& v) const {
+        double* c = columns + 9 * terminal + 3 * axis;
+        c[0] = v.x;
+        c[1] = v.y;
+        c[2] = v.z;
+    }
+};
 
 // Link tests with a chosen measure of orientation mismatch; the measures below give identical
 // values, one normalising gradient columns on the spot, one reading them from a cache.
@@ -43,8 +60,8 @@ void CutUpperLink(Terminal* t, Terminal* u, int axis) {
     const int plus = 2 * axis, minus = 2 * axis + 1;
     t->broken = true;
     u->broken = true;
-    u->neighbor[minus] = nullptr;
-    t->neighbor[plus] = nullptr;
+    u->Unlink(minus);
+    t->Unlink(plus);
     // Later tests in this pass see the shorter rest lengths, and with them which axes
     // still count in the angle measure.
     t->body->axisRestLengths[t->index][axis] = RestLengthToward(t, minus);
@@ -56,7 +73,7 @@ bool BreakLinks(Terminal* t, Angle angle) {
     bool cut = false;
     // Each link is tested once per pass, by its lower end.
     for (int axis = 0; axis < 3; ++axis) {
-        Terminal* u = t->neighbor[2 * axis];
+        Terminal* u = t->Neighbor(2 * axis);
         if (!u || !ShouldBreakWith(t, u, angle)) continue;
         CutUpperLink(t, u, axis);
         cut = true;
@@ -95,7 +112,7 @@ constexpr double kMargin = 1e-9;
 inline double SquaredDistance(const Vector3& a, const Vector3& b) { return (a - b).SquaredLength(); }
 
 // True when the link a-b certainly passes every test of the body's settings.
-inline bool HoldsSurely(const Terminal& a, const Terminal& b, const Vector3* unitA, const Vector3* unitB,
+inline bool HoldsSurely(const Terminal& a, const Terminal& b, const UnitColumns& unit, size_t indexA, size_t indexB,
                         double minSquared, double maxSquared, double angleSquared) {
     const double current = SquaredDistance(a.Position(), b.Position());
     const double rest = SquaredDistance(a.RestPosition(), b.RestPosition());
@@ -103,7 +120,7 @@ inline bool HoldsSurely(const Terminal& a, const Terminal& b, const Vector3* uni
     int count = 0;
     for (int axis = 0; axis < 3; ++axis) {
         if (!(a.AxisRestLength()[axis] > 0.0 && b.AxisRestLength()[axis] > 0.0)) continue;
-        chords += SquaredDistance(unitA[axis], unitB[axis]);
+        chords += SquaredDistance(unit.Of(indexA, axis), unit.Of(indexB, axis));
         ++count;
     }
     return current < maxSquared * rest * (1.0 - kMargin) && current > minSquared * rest * (1.0 + kMargin) &&
@@ -112,7 +129,7 @@ inline bool HoldsSurely(const Terminal& a, const Terminal& b, const Vector3* uni
 
 // Index of the first terminal in [begin, end) whose pass cuts a link, or `end` when none does.
 template <typename Angle>
-size_t FirstCutIn(const Body& body, const Vector3* unit, Angle angle, size_t begin, size_t end) {
+size_t FirstCutIn(const Body& body, const UnitColumns& unit, Angle angle, size_t begin, size_t end) {
     const Terminal* base = body.terminals.data();
     // The squared bounds mean what the limits do only for limits of these signs; with any
     // other, every link takes the exact test.
@@ -120,11 +137,14 @@ size_t FirstCutIn(const Body& body, const Vector3* unit, Angle angle, size_t beg
     const double maxSquared = body.restLengthMultMax * body.restLengthMultMax;
     const double minSquared = body.restLengthMultMin * body.restLengthMultMin;
     const double angleSquared = body.angleDifMax * body.angleDifMax;
+    const int32_t* links = body.links.data();
+    const size_t none = body.terminals.size();
     for (size_t t = begin; t < end; ++t)
         for (int axis = 0; axis < 3; ++axis) {
-            const Terminal* u = base[t].neighbor[2 * axis];
-            if (!u) continue;
-            if (bounded && HoldsSurely(base[t], *u, unit + 3 * t, unit + 3 * (u - base), minSquared, maxSquared,
+            const size_t link = static_cast<size_t>(links[kDirectionCount * t + 2 * axis]);
+            if (link == none) continue;
+            const Terminal* u = base + link;
+            if (bounded && HoldsSurely(base[t], *u, unit, t, static_cast<size_t>(u - base), minSquared, maxSquared,
                                        angleSquared))
                 continue;
             if (ShouldBreakWith(&base[t], u, angle)) return t;
@@ -137,7 +157,7 @@ size_t FirstCutIn(const Body& body, const Vector3* unit, Angle angle, size_t beg
 // smallest index any range finds is the first: the same whichever range finishes first. A range
 // that starts beyond a cut already found has nothing to add and is skipped.
 template <typename Angle>
-size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
+size_t FirstCut(const Body& body, const UnitColumns& unit, Angle angle) {
     const size_t n = body.terminals.size();
     std::atomic<size_t> first{n};
     ForRanges(n, kTerminalGrain, [&](size_t begin, size_t end) {
@@ -155,30 +175,30 @@ size_t FirstCut(const Body& body, const Vector3* unit, Angle angle) {
 // where the processor has AVX2, the three columns of a terminal side by side in one vector
 // (RegionLanes.h repeats Vector3::NormalisedCopy lane by lane, bit for bit).
 #ifdef PHYSICS_AVX2_COPIES
-[[gnu::target("avx2")]] void NormaliseColumnsWide(const Matrix3* gradients, size_t n, Vector3* unit) {
+[[gnu::target("avx2")]] void NormaliseColumnsWide(const Matrix3* gradients, size_t begin, size_t end, const UnitColumns& unit) {
     using Lanes = RegionLanes::Lanes<4>;
-    for (size_t a = 0; a < n; ++a) {
+    for (size_t a = begin; a < end; ++a) {
         const double* m = gradients[a].m;  // by columns
         RegionLanes::Vector<4> columns{Lanes{m[0], m[3], m[6], 0.0}, Lanes{m[1], m[4], m[7], 0.0},
                                        Lanes{m[2], m[5], m[8], 0.0}};
         columns = RegionLanes::NormalisedCopy<4>(columns);
         for (int axis = 0; axis < 3; ++axis)
-            unit[3 * a + axis] = Vector3(columns.x[axis], columns.y[axis], columns.z[axis]);
+            unit.Set(a, axis, Vector3(columns.x[axis], columns.y[axis], columns.z[axis]));
     }
 }
 
 #endif
 
 // Terminals [begin, end), each writing its own three columns.
-void NormaliseColumnRange(const Matrix3* gradients, size_t begin, size_t end, Vector3* unit) {
+void NormaliseColumnRange(const Matrix3* gradients, size_t begin, size_t end, const UnitColumns& unit) {
 #ifdef PHYSICS_AVX2_COPIES
-    if (UseAvx2Copies()) return NormaliseColumnsWide(gradients + begin, end - begin, unit + 3 * begin);
+    if (UseAvx2Copies()) return NormaliseColumnsWide(gradients, begin, end, unit);
 #endif
     for (size_t a = begin; a < end; ++a)
-        for (int axis = 0; axis < 3; ++axis) unit[3 * a + axis] = gradients[a].Column(axis).NormalisedCopy();
+        for (int axis = 0; axis < 3; ++axis) unit.Set(a, axis, gradients[a].Column(axis).NormalisedCopy());
 }
 
-void NormaliseColumns(const Matrix3* gradients, size_t n, Vector3* unit) {
+void NormaliseColumns(const Matrix3* gradients, size_t n, const UnitColumns& unit) {
     ForRanges(n, kTerminalGrain, [gradients, unit](size_t begin, size_t end) {
         NormaliseColumnRange(gradients, begin, end, unit);
     });
@@ -192,9 +212,11 @@ void Body::Fracture() {
     // Gradients do not change during a pass, so every column is normalised once here rather
     // than in each of the up to six tests that read it.
     const Terminal* base = terminals.data();
-    Vector3* unit = scratch.unitColumns.data();
+    // The solve is done with its rows (a fracture pass follows it), so the columns take the
+    // room of the first row buffer: nine doubles a terminal, where a row has twelve or more.
+    const UnitColumns unit{scratch.sumsA.data()};
     NormaliseColumns(deformationGradients.data(), n, unit);
-    auto cached = [base, unit](const Terminal* t, int axis) { return unit[3 * (t - base) + axis]; };
+    auto cached = [base, unit](const Terminal* t, int axis) { return unit.Of(static_cast<size_t>(t - base), axis); };
     auto angle = [&cached](const Terminal* a, const Terminal* b) {
         return AngleDifferenceOf(a, b, cached);
     };
@@ -215,7 +237,7 @@ double AngleDifference(const Terminal* a, const Terminal* b) {
 }
 
 bool CutLink(Terminal* t, int direction) {
-    Terminal* u = t->neighbor[direction];
+    Terminal* u = t->Neighbor(direction);
     if (!u) return false;
     // The lower end owns the link, as in a fracture pass.
     if (direction % 2 == 0)
@@ -240,7 +262,7 @@ const std::vector<int32_t>& CountPieces(const Body& body, PieceCount& work) {
             const Terminal* t = work.stack.back();
             work.stack.pop_back();
             ++size;
-            for (const Terminal* u : t->neighbor) {
+            for (const Terminal* u : t->Neighbors()) {
                 if (!u || work.seen[u - base]) continue;
                 work.seen[u - base] = 1;
                 work.stack.push_back(u);
@@ -265,19 +287,19 @@ bool IsReachable(const Terminal* start, const Terminal* target) {
         const Terminal* prev = cur;
         // One greedy move per axis, each from where the previous axis left the walk.
         if (goal.i < cur->latticeIndex.i) {
-            if (cur->neighbor[kMinusX]) cur = cur->neighbor[kMinusX];
+            if (cur->Neighbor(kMinusX)) cur = cur->Neighbor(kMinusX);
         } else if (goal.i > cur->latticeIndex.i) {
-            if (cur->neighbor[kPlusX]) cur = cur->neighbor[kPlusX];
+            if (cur->Neighbor(kPlusX)) cur = cur->Neighbor(kPlusX);
         }
         if (goal.j < cur->latticeIndex.j) {
-            if (cur->neighbor[kMinusY]) cur = cur->neighbor[kMinusY];
+            if (cur->Neighbor(kMinusY)) cur = cur->Neighbor(kMinusY);
         } else if (goal.j > cur->latticeIndex.j) {
-            if (cur->neighbor[kPlusY]) cur = cur->neighbor[kPlusY];
+            if (cur->Neighbor(kPlusY)) cur = cur->Neighbor(kPlusY);
         }
         if (goal.k < cur->latticeIndex.k) {
-            if (cur->neighbor[kMinusZ]) cur = cur->neighbor[kMinusZ];
+            if (cur->Neighbor(kMinusZ)) cur = cur->Neighbor(kMinusZ);
         } else if (goal.k > cur->latticeIndex.k) {
-            if (cur->neighbor[kPlusZ]) cur = cur->neighbor[kPlusZ];
+            if (cur->Neighbor(kPlusZ)) cur = cur->Neighbor(kPlusZ);
         }
         if (cur == target || cur == prev) break;
     }

@@ -13,8 +13,12 @@
 namespace Physics {
 namespace RegionLanes {
 
-// A region row: mass M, sum of m x, sum of m q, sum of m F by columns (1 + 3 + 3 + 9).
+// A region's sums, M, sum of m x, sum of m q, sum of m F by columns (1 + 3 + 3 + 9), come in
+// two rows: the motion row, sum of m x and sum of m F (3 + 9), which changes every step, and
+// the rest row, M and sum of m q (1 + 3), which changes only with the links or the width.
 constexpr int kSumsWidth = 16;
+constexpr int kMotionWidth = 12;
+constexpr int kRestWidth = 4;
 // A goal row: translation, then the rotation by columns (3 + 9).
 constexpr int kGoalWidth = 12;
 
@@ -85,16 +89,18 @@ template <int N>
     c = NormalisedCopy<N>(OrZeroAxis<N>(c2, 0, 0, 1));
 }
 
-// Solves N averaged regions: reads each region row in[l] (kSumsWidth doubles), writes its goal
-// row out[l] (kGoalWidth doubles). A region whose terminal is alone in it gets the identity.
+// Solves N averaged regions: reads each region's motion row motion[l] (kMotionWidth doubles)
+// and rest row rest[l] (kRestWidth), writes its goal row out[l] (kGoalWidth doubles). A region
+// whose terminal is alone in it gets the identity.
 template <int N>
-[[gnu::always_inline]] inline void SolveAveraged(const double* const in[N], const bool alone[N],
-                                                 double* const out[N]) {
-    // Lane l of sums[c] is element c of row l.
+[[gnu::always_inline]] inline void SolveAveraged(const double* const motion[N], const double* const rest[N],
+                                                 const bool alone[N], double* const out[N]) {
+    // Lane l of sums[c] is element c of region l's sums, in the order M, m x, m q, m F.
     Lanes<N> sums[kSumsWidth];
     for (int c = 0; c < kSumsWidth; ++c) {
         double column[N];
-        for (int l = 0; l < N; ++l) column[l] = in[l][c];
+        for (int l = 0; l < N; ++l)
+            column[l] = c == 0 ? rest[l][0] : c < 4 ? motion[l][c - 1] : c < 7 ? rest[l][c - 3] : motion[l][c - 4];
         std::memcpy(&sums[c], column, sizeof column);
     }
     double flags[N];

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -29,15 +28,22 @@ namespace {
     [[gnu::noinline]] ret name params { return body; }
 #endif
 
-// Rows of summed quantities: mass, sum of m x, sum of m q, sum of m F (1 + 3 + 3 + 9
-// doubles, one 128-byte row), and in least-squares mode the sums of m q q' and m q x'.
-constexpr int kMassRow = 16;
-constexpr int kFullRow = kMassRow + 9 + 9;
-static_assert(kFullRow == Body::SolverScratch::kWidestRow, "Build sizes the rows for this width");
+// Rows of summed quantities. Averaged: the motion row, sum of m x and sum of m F (3 + 9
+// doubles), summed every step; a region's mass and sum of m q (1 + 3, its rest row) depend on
+// the links and the width alone, so they are summed only when the counts are, and kept.
+// Least squares: mass, sum of m x, sum of m q, sum of m F, sum of m q q' and sum of m q x'
+// (1 + 3 + 3 + 9 + 9 + 9) in one row, summed every step.
+constexpr int kMotionRow = 12;
+constexpr int kRestRow = 4;
+constexpr int kFullRow = 16 + 9 + 9;
+static_assert(kMotionRow == Body::SolverScratch::kAveragedRow && kFullRow == Body::SolverScratch::kFullRow &&
+                  kRestRow == Body::SolverScratch::kRestRow,
+              "the body sizes its row buffers for these widths");
 // Goal rows: a region's translation and rotation, then their sums over the regions holding
 // each terminal.
 constexpr int kGoalRow = 12;
-static_assert(kMassRow == RegionLanes::kSumsWidth && kGoalRow == RegionLanes::kGoalWidth,
+static_assert(kMotionRow == RegionLanes::kMotionWidth && kRestRow == RegionLanes::kRestWidth &&
+                  kGoalRow == RegionLanes::kGoalWidth,
               "the lane solve reads and writes these rows");
 
 // A_qq is symmetric positive semi-definite; a determinant below this fraction of the cube of
@@ -172,12 +178,11 @@ Matrix3 LeastSquaresRotation(const RegionSums& r, const double* row, const Vecto
     return rotation;
 }
 
-// What one solve walks, fetched from the body once: the terminal records (for their links
-// only), the arrays of positions, rest shape, gradients and counts, and the compact arrays the
-// phases pass between them. The phases below stay out of line so that a profile shows each by
-// name; one call per phase and body costs nothing against their loops.
+// What one solve walks, fetched from the body once: the link table, the arrays of positions,
+// rest shape, gradients and counts, and the compact arrays the phases pass between them. The
+// phases below stay out of line so that a profile shows each by name; one call per phase and
+// body costs nothing against their loops.
 struct Solve {
-    Terminal* terminals;
     Region* regions;
     Vector3* positions;
     const Vector3* restPositions;
@@ -187,24 +192,26 @@ struct Solve {
     size_t count;
     int passes;     // neighborhoodWidth
     bool full;      // least squares
-    int rowWidth;   // doubles per region row: kMassRow or kFullRow
+    int rowWidth;   // doubles per region row: kMotionRow or kFullRow
     int32_t* links;
-    int32_t* countA;
-    int32_t* countB;
     double* inverseCounts;
     double* sumsA;
     double* sumsB;
     double* cachedMass;
     Matrix3* aqqInverse;
+    double* restSums;  // averaged: per region, its rest row (M, sum of m q)
 };
 
 // The summation passes of each row width, range by range.
-[[gnu::noinline]] void SumCountRows(const int32_t* links, const int32_t* src, int32_t* dst, size_t begin, size_t end) {
+[[gnu::noinline]] void SumCountRows(const int32_t* links, const double* src, double* dst, size_t begin, size_t end) {
     SumRows<1>(links, src, dst, begin, end);
 }
-PHASE_WITH_AVX2_COPY(void, SumMassRows,
+[[gnu::noinline]] void SumRestRowRange(const int32_t* links, const double* src, double* dst, size_t begin, size_t end) {
+    SumRows<kRestRow>(links, src, dst, begin, end);
+}
+PHASE_WITH_AVX2_COPY(void, SumMotionRows,
                      (const int32_t* links, const double* src, double* dst, size_t begin, size_t end),
-                     (links, src, dst, begin, end), SumRows<kMassRow>(links, src, dst, begin, end))
+                     (links, src, dst, begin, end), SumRows<kMotionRow>(links, src, dst, begin, end))
 PHASE_WITH_AVX2_COPY(void, SumFullRows,
                      (const int32_t* links, const double* src, double* dst, size_t begin, size_t end),
                      (links, src, dst, begin, end), SumRows<kFullRow>(links, src, dst, begin, end))
@@ -212,111 +219,94 @@ PHASE_WITH_AVX2_COPY(void, SumGoalRowRange,
                      (const int32_t* links, const double* src, double* dst, size_t begin, size_t end),
                      (links, src, dst, begin, end), SumRows<kGoalRow>(links, src, dst, begin, end))
 
-// Reads the neighbour links; writes the link table the summation passes walk. Rebuilt every
-// solve (here or while seeding), since fracture, a reset or a caller may have cut or restored
-// links since the last.
-[[gnu::noinline]] void BuildLinkTable(const Solve& s) {
-    ForRanges(s.count, kTerminalGrain, [&s](size_t begin, size_t end) {
-        const Terminal* base = s.terminals;
-        const int32_t none = static_cast<int32_t>(s.count);
+// Reads the link table; writes each terminal's region count, the walk weight with which it
+// enters all regions, and its inverse. The passes run in the row buffers (free before
+// seeding), in doubles, where whole numbers this small add up exactly.
+[[gnu::noinline]] void CountRegions(const Solve& s) {
+    std::fill(s.sumsA, s.sumsA + s.count, 1.0);
+    s.sumsA[s.count] = s.sumsB[s.count] = 0.0;
+    const double* counts = Summation(s.links, s.sumsA, s.sumsB, s.count, s.passes, SumCountRows);
+    ForRanges(s.count, kTerminalGrain, [&s, counts](size_t begin, size_t end) {
         for (size_t a = begin; a < end; ++a) {
-            const Terminal& t = base[a];
-            int32_t* links = s.links + kDirectionCount * a;
-            for (int dir = 0; dir < kDirectionCount; ++dir)
-                links[dir] = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
+            s.regionCounts[a] = static_cast<int32_t>(counts[a]);
+            s.inverseCounts[a] = 1.0 / counts[a];
         }
     });
 }
 
-// Reads the link table; writes each terminal's region count, the walk weight with which it
-// enters all regions, and its inverse. Returns the buffer holding the counts.
-[[gnu::noinline]] const int32_t* CountRegions(const Solve& s) {
-    for (size_t a = 0; a < s.count; ++a) s.countA[a] = 1;
-    s.countA[s.count] = s.countB[s.count] = 0;
-    const int32_t* counts = Summation(s.links, s.countA, s.countB, s.count, s.passes, SumCountRows);
-    ForRanges(s.count, kTerminalGrain, [&s, counts](size_t begin, size_t end) {
-        for (size_t a = begin; a < end; ++a) s.inverseCounts[a] = 1.0 / counts[a];
+// Reads the inverse counts, the rest positions and the link table; writes every region's rest
+// row for the averaged solve: each terminal's m and m q summed through all the passes, in the
+// row buffers (free before seeding), then kept.
+[[gnu::noinline]] void SumRestRows(const Solve& s) {
+    ForRanges(s.count, kTerminalGrain, [&s](size_t begin, size_t end) {
+        for (size_t a = begin; a < end; ++a) {
+            const double m = s.inverseCounts[a];
+            double* row = s.sumsA + kRestRow * a;
+            row[0] = m;
+            StoreScaled(row + 1, s.restPositions[a], m);
+        }
     });
-    return counts;
+    std::fill(s.sumsA + kRestRow * s.count, s.sumsA + kRestRow * (s.count + 1), 0.0);
+    std::fill(s.sumsB + kRestRow * s.count, s.sumsB + kRestRow * (s.count + 1), 0.0);
+    const double* rows = Summation(s.links, s.sumsA, s.sumsB, s.count, s.passes, SumRestRowRange);
+    std::copy(rows, rows + kRestRow * s.count, s.restSums);
 }
 
-// Reads positions (own and linked), rest positions, rest lengths and the counts with their
-// inverses; writes the deformation gradients and region counts, and seeds every region row with its owner's weighted
-// quantities (in least-squares mode also the outer products q q' and q x'). With `relink`, it
-// first writes the link table as BuildLinkTable does, from the neighbour links, and returns
-// whether any link differs from the table's last contents (the counts it used are then stale);
-// without, it returns false. The gradient reaches the neighbours through the table either way.
-template <bool relink>
-[[gnu::always_inline]] inline bool SeedRegionRowsOf(const Solve& s, const int32_t* counts, size_t begin, size_t end) {
+// Reads positions (own and linked through the link table), rest positions, rest lengths and
+// the inverse counts; writes the deformation gradients, and seeds every region row with its
+// owner's weighted quantities: averaged, the motion row (m x, m F); least squares, the whole
+// row (m, m x, m q, m F, m q q', m q x').
+[[gnu::always_inline]] inline void SeedRegionRowsOf(const Solve& s, size_t begin, size_t end) {
     const int w = s.rowWidth;
-    const Terminal* base = s.terminals;
     const Vector3* x = s.positions;
     const int32_t none = static_cast<int32_t>(s.count);
-    int32_t changed = 0;
     for (size_t a = begin; a < end; ++a) {
-        int32_t* links = s.links + kDirectionCount * a;
-        if (relink) {
-            const Terminal& t = base[a];
-            for (int dir = 0; dir < kDirectionCount; ++dir) {
-                const int32_t link = t.neighbor[dir] ? static_cast<int32_t>(t.neighbor[dir] - base) : none;
-                changed |= links[dir] ^ link;
-                links[dir] = link;
-            }
-        }
+        const int32_t* links = s.links + kDirectionCount * a;
         const Vector3& position = x[a];
         const Vector3& restPosition = s.restPositions[a];
         const Matrix3 gradient = GradientAt(position, s.axisRestLengths[a], [=](int dir) -> const Vector3* {
             return links[dir] != none ? x + links[dir] : nullptr;
         });
         s.gradients[a] = gradient;
-        s.regionCounts[a] = counts[a];
         const double m = s.inverseCounts[a];
         double* row = s.sumsA + w * a;
-        row[0] = m;
-        StoreScaled(row + 1, position, m);
-        StoreScaled(row + 4, restPosition, m);
-        StoreScaled(row + 7, gradient, m);
         if (s.full) {
+            row[0] = m;
+            StoreScaled(row + 1, position, m);
+            StoreScaled(row + 4, restPosition, m);
+            StoreScaled(row + 7, gradient, m);
             StoreScaled(row + 16, OuterProduct(restPosition, restPosition), m);
             StoreScaled(row + 25, OuterProduct(restPosition, position), m);
+        } else {
+            StoreScaled(row, position, m);
+            StoreScaled(row + 3, gradient, m);
         }
     }
-    return changed != 0;
 }
 
-PHASE_WITH_AVX2_COPY(bool, SeedAndRelinkRegionRange, (const Solve& s, const int32_t* counts, size_t begin, size_t end),
-                     (s, counts, begin, end), SeedRegionRowsOf<true>(s, counts, begin, end))
-PHASE_WITH_AVX2_COPY(bool, SeedRegionRange, (const Solve& s, const int32_t* counts, size_t begin, size_t end),
-                     (s, counts, begin, end), SeedRegionRowsOf<false>(s, counts, begin, end))
+PHASE_WITH_AVX2_COPY(void, SeedRegionRange, (const Solve& s, size_t begin, size_t end), (s, begin, end),
+                     SeedRegionRowsOf(s, begin, end))
 
-// Seeds every row, range by range, and zeroes the zero rows; with `relink`, returns whether
-// any range found a link changed (their answers are or-ed, so the order does not matter).
-bool SeedRows(const Solve& s, const int32_t* counts, bool relink) {
-    std::atomic<bool> changed{false};
-    ForRanges(s.count, kTerminalGrain, [&](size_t begin, size_t end) {
-        if (relink ? SeedAndRelinkRegionRange(s, counts, begin, end) : SeedRegionRange(s, counts, begin, end))
-            changed.store(true, std::memory_order_relaxed);
-    });
+// Seeds every row, range by range, and zeroes the zero rows.
+void SeedRegionRows(const Solve& s) {
+    ForRanges(s.count, kTerminalGrain, [&](size_t begin, size_t end) { SeedRegionRange(s, begin, end); });
     const int w = s.rowWidth;
     std::fill(s.sumsA + w * s.count, s.sumsA + w * (s.count + 1), 0.0);
     std::fill(s.sumsB + w * s.count, s.sumsB + w * (s.count + 1), 0.0);
-    return changed.load(std::memory_order_relaxed);
 }
-bool SeedAndRelinkRegionRows(const Solve& s, const int32_t* counts) { return SeedRows(s, counts, true); }
-void SeedRegionRows(const Solve& s, const int32_t* counts) { SeedRows(s, counts, false); }
 
 // Reads and writes the region rows: every summation pass but the last, which SolveRegions
 // folds in. Returns the buffer holding the rows.
 [[gnu::noinline]] double* SumRegionRows(const Solve& s) {
     const int passes = std::max(s.passes - 1, 0);
     return s.full ? Summation(s.links, s.sumsA, s.sumsB, s.count, passes, SumFullRows)
-                  : Summation(s.links, s.sumsA, s.sumsB, s.count, passes, SumMassRows);
+                  : Summation(s.links, s.sumsA, s.sumsB, s.count, passes, SumMotionRows);
 }
 
 // Least-squares regions, one at a time: reads the region rows before their last pass, the
 // counts and the cache; writes every region's rotation and translation (and the cache), and
 // seeds the goal rows.
-void SolveLeastSquaresRegions(const Solve& s, const double* rows, const int32_t* counts, double* goals,
+void SolveLeastSquaresRegions(const Solve& s, const double* rows, double* goals,
                               size_t begin, size_t end) {
     double summed[kFullRow];
     for (size_t a = begin; a < end; ++a) {
@@ -326,7 +316,7 @@ void SolveLeastSquaresRegions(const Solve& s, const double* rows, const int32_t*
         const Vector3 centre = r.massPositionSum * invM;
         const Vector3 restCentre = r.massRestSum * invM;
         Matrix3 rotation;  // alone in its region (count 1): the goal is its own position
-        if (counts[a] != 1)
+        if (s.inverseCounts[a] != 1.0)
             rotation = LeastSquaresRotation(r, row, centre, restCentre, invM, s.cachedMass[a], s.aqqInverse[a]);
         Region& region = s.regions[a];
         region.rotation = rotation;
@@ -343,23 +333,25 @@ void SolveLeastSquaresRegions(const Solve& s, const double* rows, const int32_t*
 // Regions [N firstGroup, N endGroup), clipped to the count.
 template <int N>
 [[gnu::always_inline]] inline void SolveAveragedRegionsOf(const Solve& s, const double* rows,
-                                                          const int32_t* counts, double* goals,
+                                                          double* goals,
                                                           size_t firstGroup, size_t endGroup) {
-    double summed[N][kMassRow];
+    double summed[N][kMotionRow];
     double spare[N][kGoalRow];
     const size_t stop = std::min(s.count, N * endGroup);
     for (size_t first = N * firstGroup; first < stop; first += N) {
         const size_t lanes = std::min<size_t>(N, s.count - first);
         const double* in[N];
+        const double* rest[N];
         bool alone[N];
         double* out[N];
         for (size_t l = 0; l < N; ++l) {
             const size_t a = first + (l < lanes ? l : lanes - 1);
-            in[l] = LastPassRow<kMassRow>(s.links, rows, a, s.passes, summed[l]);
-            alone[l] = counts[a] == 1;
+            in[l] = LastPassRow<kMotionRow>(s.links, rows, a, s.passes, summed[l]);
+            rest[l] = s.restSums + kRestRow * a;
+            alone[l] = s.inverseCounts[a] == 1.0;
             out[l] = l < lanes ? goals + kGoalRow * a : spare[l];
         }
-        RegionLanes::SolveAveraged<N>(in, alone, out);
+        RegionLanes::SolveAveraged<N>(in, rest, alone, out);
         for (size_t l = 0; l < lanes; ++l) {
             Region& region = s.regions[first + l];
             region.translation = LoadVector(out[l]);
@@ -369,39 +361,38 @@ template <int N>
 }
 
 #ifdef PHYSICS_AVX2_COPIES
-[[gnu::target("avx2")]] void SolveAveragedRegionsWide(const Solve& s, const double* rows, const int32_t* counts,
-                                                      double* goals, size_t firstGroup, size_t endGroup) {
-    SolveAveragedRegionsOf<4>(s, rows, counts, goals, firstGroup, endGroup);
+[[gnu::target("avx2")]] void SolveAveragedRegionsWide(const Solve& s, const double* rows, double* goals,
+                                                      size_t firstGroup, size_t endGroup) {
+    SolveAveragedRegionsOf<4>(s, rows, goals, firstGroup, endGroup);
 }
 #endif
 
 // The averaged solve in groups of lanes, the groups split into ranges on the pool. Each lane
 // solves its own region alone, so how regions are grouped changes no result.
-void SolveAveragedRegions(const Solve& s, const double* rows, const int32_t* counts, double* goals) {
+void SolveAveragedRegions(const Solve& s, const double* rows, double* goals) {
 #ifdef PHYSICS_AVX2_COPIES
     if (UseAvx2Copies()) {
         ForRanges((s.count + 3) / 4, kTerminalGrain / 4, [&](size_t begin, size_t end) {
-            SolveAveragedRegionsWide(s, rows, counts, goals, begin, end);
+            SolveAveragedRegionsWide(s, rows, goals, begin, end);
         });
         return;
     }
 #endif
     ForRanges((s.count + 1) / 2, kTerminalGrain / 2, [&](size_t begin, size_t end) {
-        SolveAveragedRegionsOf<2>(s, rows, counts, goals, begin, end);
+        SolveAveragedRegionsOf<2>(s, rows, goals, begin, end);
     });
 }
 
 // Reads the region rows before their last pass, the counts and the least-squares cache;
 // writes every region's rotation and translation (and the cache), and seeds the goal rows.
 // Every region writes only its own entries.
-[[gnu::noinline]] void SolveRegions(const Solve& s, const double* rows, const int32_t* counts,
-                                    double* goals) {
+[[gnu::noinline]] void SolveRegions(const Solve& s, const double* rows, double* goals) {
     if (s.full)
         ForRanges(s.count, kTerminalGrain, [&](size_t begin, size_t end) {
-            SolveLeastSquaresRegions(s, rows, counts, goals, begin, end);
+            SolveLeastSquaresRegions(s, rows, goals, begin, end);
         });
     else
-        SolveAveragedRegions(s, rows, counts, goals);
+        SolveAveragedRegions(s, rows, goals);
 }
 
 // Reads and writes the goal rows: every summation pass but the last, which MoveToGoals folds
@@ -432,9 +423,8 @@ void MoveToGoals(const Solve& s, const double* goals) {
 
 // Shape matching in phases; every phase walks the terminals in array order, and region sums
 // are built by summing along the links `neighborhoodWidth` times, never by enumerating a
-// region, so the cost is terminals x width whatever the region volume. Of the terminal
-// records only the links are read (to see whether fracture or a caller changed them); the
-// phases read and write the body's arrays, and publish the region transforms.
+// region, so the cost is terminals x width whatever the region volume. No terminal record is
+// read: the phases read and write the body's arrays, and publish the region transforms.
 void Body::ShapeMatch() {
     // Build runs the first solve once it has sized the arrays; an unbuilt body has no regions.
     if (!built) return;
@@ -443,46 +433,37 @@ void Body::ShapeMatch() {
     CheckNeighborhoodWidth(neighborhoodWidth);
     const size_t n = terminals.size();
     if (n == 0) return;
-    Solve s{terminals.data(),      regions.data(),
+    // The mode was switched by setting the field: the rows are sized for it once, here.
+    if (scratch.fullRows != fullShapeMatching) SizeSolverRows();
+    Solve s{regions.data(),
             positions.data(),      restPositions.data(),
             axisRestLengths.data(), deformationGradients.data(),
             regionCounts.data(),
             n,                     neighborhoodWidth,
-            fullShapeMatching,     fullShapeMatching ? kFullRow : kMassRow,
-            scratch.links.data(),  scratch.countA.data(),
-            scratch.countB.data(), scratch.inverseCounts.data(),
+            fullShapeMatching,     fullShapeMatching ? kFullRow : kMotionRow,
+            links.data(),          scratch.inverseCounts.data(),
             scratch.sumsA.data(),
             scratch.sumsB.data(),  scratch.cachedMass.data(),
-            scratch.aqqInverse.data()};
+            scratch.aqqInverse.data(), scratch.restSums.data()};
 
     // The counts depend on the links and the width alone, so they are kept while neither
-    // changes. With counts for this width, seeding rebuilds the link table on the way and
-    // seeds again in the rare solve where it found a link changed (after a cut, say).
-    // A recount means the regions' membership changed; the kept inverses of A_qq belong to the
-    // old regions even where a region's mass came out the same (deep inside a lattice it is 1
-    // at every width), so every one is computed afresh.
-    auto recount = [&] {
-        scratch.countsInB = CountRegions(s) == s.countB;
+    // changes: every change of a link (a cut by fracture, a force or a caller, a relink) marks
+    // them stale, and the rare solve after it counts afresh before seeding. A recount means
+    // the regions' membership changed; the kept inverses of A_qq belong to the old regions
+    // even where a region's mass came out the same (deep inside a lattice it is 1 at every
+    // width), so every one is computed afresh.
+    if (scratch.countedWidth != neighborhoodWidth) {
+        CountRegions(s);
+        if (!s.full) SumRestRows(s);
         scratch.countedWidth = neighborhoodWidth;
         std::fill(scratch.cachedMass.begin(), scratch.cachedMass.end(), 0.0);
-        return scratch.countsInB ? s.countB : s.countA;
-    };
-    // A recount may leave the counts in the other buffer (the passes' parity follows the
-    // width), so the solve reads them from wherever the last count put them.
-    const int32_t* counts = scratch.countsInB ? s.countB : s.countA;
-    if (scratch.countedWidth != neighborhoodWidth) {
-        BuildLinkTable(s);
-        counts = recount();
-        SeedRegionRows(s, counts);
-    } else if (SeedAndRelinkRegionRows(s, counts)) {
-        counts = recount();
-        SeedRegionRows(s, counts);
     }
+    SeedRegionRows(s);
     const double* rows = SumRegionRows(s);
     // The goal rows go to the other buffer; the region rows stay readable while regions solve.
     double* goalsA = rows == s.sumsA ? s.sumsB : s.sumsA;
     double* goalsB = rows == s.sumsA ? s.sumsA : s.sumsB;
-    SolveRegions(s, rows, counts, goalsA);
+    SolveRegions(s, rows, goalsA);
     MoveToGoals(s, SumGoalRows(s, goalsA, goalsB));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,7 +12,7 @@ namespace Physics {
 struct Body;
 struct Region;
 
-// Lattice directions, in the order of a terminal's neighbor and hadNeighbor arrays.
+// Lattice directions, in the order of a terminal's links (Neighbor, HadNeighbor).
 enum Direction : int {
     kPlusX = 0,
     kMinusX = 1,
@@ -33,20 +34,28 @@ struct LatticeIndex {
 
 // One point mass of a body, at one occupied lattice cell. Terminals live in their body's
 // array and never move in memory after the body is built, so pointers to them stay valid.
-// The record holds what a step does not sweep: links, the lattice cell, flags. The state a
-// step sweeps (positions, previous positions, displacements, the gradient) and the rest shape
-// live in the body's compact arrays at `index`, and are reached through the accessors below,
-// so a step streams only the arrays it needs instead of whole records.
+// The record holds what a step does not sweep: the lattice cell, flags. The state a step
+// sweeps (positions, previous positions, displacements, the gradient), the rest shape and the
+// links live in the body's compact arrays at `index`, and are reached through the accessors
+// below, so a step streams only the arrays it needs instead of whole records.
 struct Terminal {
     Body* body = nullptr;
-    Terminal* neighbor[kDirectionCount] = {};           // +x, -x, +y, -y, +z, -z; null = cut or none
-    Region* region = nullptr;                           // this terminal's own region
-    double radius = 0.0;
     LatticeIndex latticeIndex;
     int32_t index = 0;                                  // in the body's arrays (build order)
-    bool hadNeighbor[kDirectionCount] = {};             // links present when the lattice was linked
+    uint8_t hadNeighbors = 0;                           // bit per direction: linked when last linked
     bool surface = false;
     bool broken = false;
+
+    // The links, held once in the body's link table. Neighbor gives the terminal linked in
+    // that direction (+x, -x, +y, -y, +z, -z), or null when the link is cut or there never was
+    // one; Neighbors gives all six. Unlink clears this end of a link only (CutLink in
+    // Fracture.h cuts both ends as a fracture test does), SetNeighbor links this end to u (null
+    // unlinks); both tell the solve to count its regions afresh.
+    Terminal* Neighbor(int direction) const;
+    std::array<Terminal*, kDirectionCount> Neighbors() const;
+    void Unlink(int direction) const;
+    void SetNeighbor(int direction, const Terminal* u) const;
+    bool HadNeighbor(int direction) const { return (hadNeighbors >> direction & 1) != 0; }
 
     // The terminal's entries in its body's arrays (defined in Body.h).
     Vector3& Position() const;
@@ -58,6 +67,8 @@ struct Terminal {
     const Vector3& AxisRestLength() const;              // per axis, summed rest lengths of the links
     int32_t& RegionCount() const;                       // walk-weighted number of regions holding it
     double Mass() const;                                // 1 / RegionCount() after a solve
+    Region& OwnRegion() const;                          // the region of this terminal's neighbourhood
+    double Radius() const;                              // the body's terminal radius, for collisions
 
     // Tests this terminal's +x, +y and +z links against its body's fracture settings and
     // cuts those that fail; true if any was cut. Does nothing when fracture is off.

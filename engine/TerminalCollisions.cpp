@@ -338,13 +338,13 @@ void MeasureReach(const Body& body, double lo[3], double hi[3], bool& untouchabl
     double radius = 0.0;
     bool finite = true;
     for (const Terminal& t : body.terminals) {
-        finite &= std::isfinite(t.Position().x + t.Position().y + t.Position().z) && std::isfinite(t.radius);
+        finite &= std::isfinite(t.Position().x + t.Position().y + t.Position().z) && std::isfinite(t.Radius());
         const Vector3 l = latticePoint(t);
         sumX += t.Position();
         sumL += l;
         sumXL += OuterProduct(t.Position(), l);
         sumLL += OuterProduct(l, l);
-        radius = std::max(radius, t.radius);
+        radius = std::max(radius, t.Radius());
         lo[0] = std::min(lo[0], t.Position().x);
         lo[1] = std::min(lo[1], t.Position().y);
         lo[2] = std::min(lo[2], t.Position().z);

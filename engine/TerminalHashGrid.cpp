@@ -82,7 +82,7 @@ void TerminalHashGrid::AddTerminals(Terminal* terminals, int32_t count, int32_t 
         }
         // Everything the pass reads of the terminal is read here, in one visit.
         const Body* body = terminal->body;
-        staged_[place] = Entry{position, terminal->radius, place, rank, terminal->latticeIndex,
+        staged_[place] = Entry{position, terminal->Radius(), place, rank, terminal->latticeIndex,
                                body->selfCollisionSkipDistance,
                                (terminal->surface ? kSurface : 0) | (body->surfaceCollisions ? 0 : kBodySkipsSurfacePairs)};
         displacement_[place] = terminal->Displacement();

@@ -18,8 +18,8 @@ void World::AddBody(Body* body) {
     for (const Body* b : bodies) terminals += b->terminals.size();
     grid.Reserve(terminals);
     reach_.resize(bodies.size());
-    for (const Terminal& t : body->terminals)
-        if (2.0 * t.radius > grid.cellSize) grid.cellSize = 2.0 * t.radius;
+    if (!body->terminals.empty() && 2.0 * body->terminalRadius > grid.cellSize)
+        grid.cellSize = 2.0 * body->terminalRadius;
 }
 
 void World::AddEnvironmentForce(EnvironmentForce* force) { forces.push_back(force); }

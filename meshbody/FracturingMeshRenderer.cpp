@@ -131,7 +131,7 @@ void FracturingMeshRenderer::UpdateGore()
     {
         const Physics::Terminal* terminal = terminals[n];
         bool linked = false;
-        for (const Physics::Terminal* neighbour : terminal->neighbor)
+        for (const Physics::Terminal* neighbour : terminal->Neighbors())
             linked = linked || neighbour != nullptr;
         // Intact skin-carrying terminals hide their gore; interior and torn-loose ones show it.
         goreBillboard[n]->setPosition(terminal->surface && linked ? OutOfSight : PhysToOgreVector(terminal->Position()));

@@ -21,15 +21,16 @@ struct LatticeView
     const Physics::Vector3* spacing = nullptr;
 };
 
-// The view of any built body whose terminalList holds terminals with a `position` and a
-// `region` carrying a `rotation`, and which has a `terminalSpacing`.
+// The view of any built body whose terminalList holds terminals with a `Position()`, whose
+// regions[n] (carrying a `rotation`) belongs to its n-th terminal, and which has a
+// `terminalSpacing`.
 template <typename BodyT>
 LatticeView MakeLatticeView(const BodyT& body)
 {
     LatticeView view;
     view.spacing = &body.terminalSpacing;
     view.terminals.reserve(body.terminalList.size());
-    for (const auto* terminal : body.terminalList)
-        view.terminals.push_back(LatticeTerminalView{&terminal->Position(), &terminal->region->rotation});
+    for (size_t n = 0; n < body.terminalList.size(); ++n)
+        view.terminals.push_back(LatticeTerminalView{&body.terminalList[n]->Position(), &body.regions[n].rotation});
     return view;
 }

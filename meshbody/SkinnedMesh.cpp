@@ -348,7 +348,7 @@ void SkinVertex::CopyDuplicate()
 void SkinVertex::Place()
 {
     if (terminal)
-        PlaceVertex(*terminal->region, localPosition, restNormal, position, normal);
+        PlaceVertex(terminal->OwnRegion(), localPosition, restNormal, position, normal);
 }
 
 void SkinVertex::Tint()
@@ -364,7 +364,7 @@ void SkinVertex::Tint()
     double weight = 0.0;
     for (int direction = 0; direction < 6; ++direction)
     {
-        if (!terminal->hadNeighbor[direction] || terminal->neighbor[direction])
+        if (!terminal->HadNeighbor(direction) || terminal->Neighbor(direction))
             continue;
         int axis = direction / 2;
         double sign = direction % 2 == 0 ? 1.0 : -1.0;
@@ -390,9 +390,9 @@ bool SkinnedMesh::LinksChanged(const Physics::Body& body)
         changed = changed || *broken != terminal.broken;
         *broken++ = terminal.broken;
         for (int direction = 0; direction < 6; ++direction, ++seen)
-            if (*seen != terminal.neighbor[direction])
+            if (*seen != terminal.Neighbor(direction))
             {
-                *seen = terminal.neighbor[direction];
+                *seen = terminal.Neighbor(direction);
                 changed = true;
             }
     }
@@ -420,7 +420,7 @@ void SkinnedMesh::FindSeams()
         source[v] = source[v] ? source[all[v].duplicateOf - all] : static_cast<uint32_t>(v);
         const SkinVertex& vertex = all[v];
         if (source[v] == v)
-            placements.push_back(Placement{vertex.terminal ? vertex.terminal->region : nullptr, vertex.position,
+            placements.push_back(Placement{vertex.terminal ? &vertex.terminal->OwnRegion() : nullptr, vertex.position,
                                            vertex.localPosition, vertex.restNormal});
         else
             seamCopies.push_back(SeamCopy{all[source[v]].position, all[v].position});

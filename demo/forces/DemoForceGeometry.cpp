@@ -106,7 +106,7 @@ int CutAcrossSweep(Physics::Body& body, const Physics::Vector3& a0, const Physic
     for (Physics::Terminal* t : body.terminalList)
         for (int direction : {Physics::kPlusX, Physics::kPlusY, Physics::kPlusZ})
         {
-            Physics::Terminal* u = t->neighbor[direction];
+            Physics::Terminal* u = t->Neighbor(direction);
             if (!u)
                 continue;
             for (int n = 0; n < 2; ++n)

@@ -105,7 +105,7 @@ void PachinkoSlicers::ApplyContacts(Physics::Body& body) const
             push * std::pow(static_cast<double>(t->RegionCount()), kRegionCountExponent);
         t->Displacement() += p;
         // The blade slices through the lattice: the struck terminal takes its neighbours along.
-        for (Physics::Terminal* n : t->neighbor)
+        for (Physics::Terminal* n : t->Neighbors())
             if (n)
                 n->Displacement() += p * 0.5;
     }

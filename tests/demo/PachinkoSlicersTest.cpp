@@ -98,8 +98,8 @@ TEST(PachinkoSlicers, StruckTerminalTakesItsNeighboursAlong)
     // A cut link carries nothing along.
     for (Physics::Terminal& t : body->terminals)
         t.Displacement() = Vector3();
-    body->terminals[1].neighbor[Physics::kPlusX] = nullptr;
-    body->terminals[2].neighbor[Physics::kMinusX] = nullptr;
+    body->terminals[1].Unlink(Physics::kPlusX);
+    body->terminals[2].Unlink(Physics::kMinusX);
     slicers.ApplyContacts(*body);
     EXPECT_NEAR(body->terminals[0].Displacement().y, p / 2, 1e-9);
     EXPECT_EQ(body->terminals[2].Displacement(), Vector3(0, 0, 0));

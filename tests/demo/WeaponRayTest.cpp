@@ -37,17 +37,17 @@ TEST_F(WeaponFixture, CutsTheLinksThePushWouldTearAndRestoresTheBodysLimits)
     // (2, 2) tested as if at x = 15: its +x link is stretched to 1.5 x rest, beyond the weapon's
     // 1.15 (though not beyond the body's own 1.5). (3, 2) tested at x = 35: its +x link is
     // squeezed to 0.5 x rest, below the weapon's 0.85.
-    EXPECT_EQ(At(2, 2)->neighbor[Physics::kPlusX], nullptr);
-    EXPECT_EQ(At(3, 2)->neighbor[Physics::kMinusX], nullptr);
-    EXPECT_EQ(At(3, 2)->neighbor[Physics::kPlusX], nullptr);
-    EXPECT_EQ(At(4, 2)->neighbor[Physics::kMinusX], nullptr);
+    EXPECT_EQ(At(2, 2)->Neighbor(Physics::kPlusX), nullptr);
+    EXPECT_EQ(At(3, 2)->Neighbor(Physics::kMinusX), nullptr);
+    EXPECT_EQ(At(3, 2)->Neighbor(Physics::kPlusX), nullptr);
+    EXPECT_EQ(At(4, 2)->Neighbor(Physics::kMinusX), nullptr);
     EXPECT_TRUE(At(2, 2)->broken && At(3, 2)->broken && At(4, 2)->broken);
 
     // Every other link of the lattice is intact, also the diagonal-free ones next to the ray.
     int cut = 0;
     for (const Physics::Terminal& t : body->terminals)
         for (int d = 0; d < Physics::kDirectionCount; ++d)
-            if (t.hadNeighbor[d] && !t.neighbor[d])
+            if (t.HadNeighbor(d) && !t.Neighbor(d))
                 ++cut;
     EXPECT_EQ(cut, 4);   // two links, each seen from both ends
 
@@ -111,8 +111,8 @@ TEST_F(WeaponFixture, SweepCutsEveryLinkItCrossesAndPartsTheBody)
         for (int j = 0; j < 5; ++j)
         {
             const bool crossed = c.cut > 0 && j * 10.0 > c.toY - 20.0;
-            EXPECT_EQ(At(2, j)->neighbor[Physics::kPlusX] == nullptr, crossed) << c.name << " row " << j;
-            EXPECT_NE(At(2, j)->neighbor[Physics::kMinusX], nullptr) << c.name;
+            EXPECT_EQ(At(2, j)->Neighbor(Physics::kPlusX) == nullptr, crossed) << c.name << " row " << j;
+            EXPECT_NE(At(2, j)->Neighbor(Physics::kMinusX), nullptr) << c.name;
             EXPECT_EQ(At(3, j)->Displacement(), crossed ? Vector3(2, 0, 0) : Vector3()) << c.name << " row " << j;
             EXPECT_EQ(At(2, j)->Displacement(), crossed ? Vector3(-2, 0, 0) : Vector3()) << c.name << " row " << j;
         }

@@ -17,15 +17,13 @@ TEST(BodyBuild, SingleCellIsAnUnlinkedSurfaceTerminalAtTheOrigin) {
     auto body = MakeBody(1, 1, 1, 2, Vector3(10, 10, 10), Vector3(5, -3, 2));
     ASSERT_EQ(body->terminals.size(), 1u);
     const Terminal& t = body->terminals[0];
-    for (const Terminal* n : t.neighbor) EXPECT_EQ(n, nullptr);
-    for (bool had : t.hadNeighbor) EXPECT_FALSE(had);
+    for (const Terminal* n : t.Neighbors()) EXPECT_EQ(n, nullptr);
+    for (int d = 0; d < Physics::kDirectionCount; ++d) EXPECT_FALSE(t.HadNeighbor(d));
     EXPECT_TRUE(t.surface);
     EXPECT_EQ(t.AxisRestLength(), Vector3());
     EXPECT_EQ(t.Position(), Vector3(5, -3, 2));
     EXPECT_EQ(t.Mass(), 1.0);  // alone in its region
-    EXPECT_EQ(t.region, &body->regions[0]);
-    EXPECT_EQ(body->regions[0].owner, &t);
-    EXPECT_EQ(body->regions[0].body, body.get());
+    EXPECT_EQ(&t.OwnRegion(), &body->regions[0]);
 }
 
 TEST(BodyBuild, LatticeOrderLinksAndRestLengths) {
@@ -55,19 +53,19 @@ TEST(BodyBuild, LatticeOrderLinksAndRestLengths) {
     EXPECT_EQ(centre->Position(), Vector3(110, 20, 30));
     const int dirs[6][3] = {{2, 1, 1}, {0, 1, 1}, {1, 2, 1}, {1, 0, 1}, {1, 1, 2}, {1, 1, 0}};
     for (int d = 0; d < 6; ++d) {
-        EXPECT_EQ(centre->neighbor[d], body->TerminalAt(dirs[d][0], dirs[d][1], dirs[d][2])) << d;
-        EXPECT_TRUE(centre->hadNeighbor[d]);
+        EXPECT_EQ(centre->Neighbor(d), body->TerminalAt(dirs[d][0], dirs[d][1], dirs[d][2])) << d;
+        EXPECT_TRUE(centre->HadNeighbor(d));
         // Both ends of a link point at each other.
-        EXPECT_EQ(centre->neighbor[d]->neighbor[Physics::Opposite(d)], centre);
+        EXPECT_EQ(centre->Neighbor(d)->Neighbor(Physics::Opposite(d)), centre);
     }
 
     const Terminal* corner = body->TerminalAt(2, 0, 2);
     EXPECT_TRUE(corner->surface);
-    EXPECT_EQ(corner->neighbor[Physics::kPlusX], nullptr);
-    EXPECT_EQ(corner->neighbor[Physics::kMinusX], body->TerminalAt(1, 0, 2));
-    EXPECT_EQ(corner->neighbor[Physics::kMinusY], nullptr);
-    EXPECT_EQ(corner->neighbor[Physics::kPlusY], body->TerminalAt(2, 1, 2));
-    EXPECT_EQ(corner->neighbor[Physics::kPlusZ], nullptr);
+    EXPECT_EQ(corner->Neighbor(Physics::kPlusX), nullptr);
+    EXPECT_EQ(corner->Neighbor(Physics::kMinusX), body->TerminalAt(1, 0, 2));
+    EXPECT_EQ(corner->Neighbor(Physics::kMinusY), nullptr);
+    EXPECT_EQ(corner->Neighbor(Physics::kPlusY), body->TerminalAt(2, 1, 2));
+    EXPECT_EQ(corner->Neighbor(Physics::kPlusZ), nullptr);
     EXPECT_EQ(corner->AxisRestLength(), Vector3(10, 20, 30));
 
     EXPECT_EQ(body->TerminalAt(3, 0, 0), nullptr);   // outside
@@ -81,7 +79,7 @@ TEST(BodyBuild, HolesAreNotLinked) {
     ASSERT_EQ(body->terminals.size(), 2u);
     EXPECT_EQ(body->TerminalAt(1, 0, 0), nullptr);
     for (const Terminal& t : body->terminals) {
-        for (const Terminal* n : t.neighbor) EXPECT_EQ(n, nullptr);
+        for (const Terminal* n : t.Neighbors()) EXPECT_EQ(n, nullptr);
         EXPECT_EQ(t.AxisRestLength().x, 0.0);
         EXPECT_EQ(t.RegionCount(), 1);
     }
@@ -101,7 +99,7 @@ TEST(BodyBuild, RadiusSurfaceCollisionsAndFracturingFromTheSettings) {
     };
     for (const Case& c : cases) {
         auto body = MakeBody(2, 2, 1, 1, c.spacing);
-        for (const Terminal& t : body->terminals) EXPECT_EQ(t.radius, c.radius);
+        for (const Terminal& t : body->terminals) EXPECT_EQ(t.Radius(), c.radius);
         EXPECT_EQ(body->surfaceCollisions, c.surfaceCollisions);
     }
 
@@ -173,13 +171,13 @@ TEST(BodyBuild, RelinkRestoresCutLinks) {
     auto body = MakeBody(3, 1, 1, 1);
     Terminal* a = body->TerminalAt(0, 0, 0);
     Terminal* b = body->TerminalAt(1, 0, 0);
-    a->neighbor[Physics::kPlusX] = nullptr;
-    b->neighbor[Physics::kMinusX] = nullptr;
+    a->Unlink(Physics::kPlusX);
+    b->Unlink(Physics::kMinusX);
     a->broken = b->broken = true;
     body->axisRestLengths[b->index].x = 10;
     for (Terminal& t : body->terminals) body->LinkTerminal(&t);
-    EXPECT_EQ(a->neighbor[Physics::kPlusX], b);
-    EXPECT_EQ(b->neighbor[Physics::kMinusX], a);
+    EXPECT_EQ(a->Neighbor(Physics::kPlusX), b);
+    EXPECT_EQ(b->Neighbor(Physics::kMinusX), a);
     EXPECT_FALSE(a->broken);
     EXPECT_FALSE(b->broken);
     EXPECT_EQ(b->AxisRestLength().x, 20.0);

@@ -37,7 +37,7 @@ TEST(Fracture, LengthLimitsAreStrict) {
         b->Position() = a->Position() + Vector3(c.length, 0, 0);
         EXPECT_EQ(Physics::ShouldBreak(a, b), c.breaks) << c.length;
         EXPECT_EQ(a->DoBreakage(), c.breaks) << c.length;
-        EXPECT_EQ(a->neighbor[Physics::kPlusX] == nullptr, c.breaks);
+        EXPECT_EQ(a->Neighbor(Physics::kPlusX) == nullptr, c.breaks);
     }
 }
 
@@ -51,7 +51,7 @@ TEST(Fracture, NothingBreaksWithAllSettingsZero) {
         EXPECT_FALSE(t.DoBreakage());
         EXPECT_FALSE(t.broken);
     }
-    EXPECT_NE(body->TerminalAt(0, 0, 0)->neighbor[Physics::kPlusX], nullptr);
+    EXPECT_NE(body->TerminalAt(0, 0, 0)->Neighbor(Physics::kPlusX), nullptr);
 }
 
 TEST(Fracture, CutUpdatesBothEndsButNotHadNeighbor) {
@@ -60,16 +60,16 @@ TEST(Fracture, CutUpdatesBothEndsButNotHadNeighbor) {
     Terminal* u = body->TerminalAt(2, 1, 1);
     u->Position().x += 20;
     EXPECT_TRUE(t->DoBreakage());
-    EXPECT_EQ(t->neighbor[Physics::kPlusX], nullptr);
-    EXPECT_EQ(u->neighbor[Physics::kMinusX], nullptr);
+    EXPECT_EQ(t->Neighbor(Physics::kPlusX), nullptr);
+    EXPECT_EQ(u->Neighbor(Physics::kMinusX), nullptr);
     EXPECT_TRUE(t->broken);
     EXPECT_TRUE(u->broken);
     EXPECT_EQ(t->AxisRestLength().x, 10.0);
     EXPECT_EQ(u->AxisRestLength().x, 10.0);
     EXPECT_EQ(t->AxisRestLength().y, 20.0);  // other axes untouched
-    EXPECT_TRUE(t->hadNeighbor[Physics::kPlusX]);
-    EXPECT_TRUE(u->hadNeighbor[Physics::kMinusX]);
-    EXPECT_NE(t->neighbor[Physics::kPlusY], nullptr);
+    EXPECT_TRUE(t->HadNeighbor(Physics::kPlusX));
+    EXPECT_TRUE(u->HadNeighbor(Physics::kMinusX));
+    EXPECT_NE(t->Neighbor(Physics::kPlusY), nullptr);
     EXPECT_FALSE(t->DoBreakage());  // already cut: nothing left to break
     EXPECT_FALSE(body->TerminalAt(0, 0, 0)->broken);
 }
@@ -79,10 +79,10 @@ TEST(Fracture, OnePassCanCutAllSixLinksOfATerminal) {
     Terminal* centre = body->TerminalAt(1, 1, 1);
     centre->Position() += Vector3(100, 100, 100);
     body->Fracture();
-    for (int dir = 0; dir < 6; ++dir) EXPECT_EQ(centre->neighbor[dir], nullptr) << dir;
+    for (int dir = 0; dir < 6; ++dir) EXPECT_EQ(centre->Neighbor(dir), nullptr) << dir;
     EXPECT_EQ(centre->AxisRestLength(), Vector3());
     // Links between the other terminals survive.
-    EXPECT_EQ(body->TerminalAt(0, 0, 0)->neighbor[Physics::kPlusX], body->TerminalAt(1, 0, 0));
+    EXPECT_EQ(body->TerminalAt(0, 0, 0)->Neighbor(Physics::kPlusX), body->TerminalAt(1, 0, 0));
 }
 
 TEST(Fracture, AngleDifferenceOverSharedAxes) {
@@ -157,8 +157,8 @@ TEST(Fracture, IsReachableWalksGreedily) {
         auto body = FracturingBody(3, 3, 1, 0.5, 1.5, 6.5);
         for (const Cut& cut : c.cuts) {
             Terminal* t = body->TerminalAt(cut.i, cut.j, 0);
-            t->neighbor[cut.dir]->neighbor[Physics::Opposite(cut.dir)] = nullptr;
-            t->neighbor[cut.dir] = nullptr;
+            t->Neighbor(cut.dir)->Unlink(Physics::Opposite(cut.dir));
+            t->Unlink(cut.dir);
         }
         EXPECT_EQ(Physics::IsReachable(body->TerminalAt(c.from[0], c.from[1], 0),
                                        body->TerminalAt(c.to[0], c.to[1], 0)),
@@ -223,9 +223,9 @@ int ExpectPassCutsAsTerminalByTerminal(double min, double max, double angle, int
     int cuts = 0;
     for (size_t n = 0; n < pass->terminals.size(); ++n) {
         for (int dir = 0; dir < 6; ++dir) {
-            EXPECT_EQ(pass->terminals[n].neighbor[dir] == nullptr, single->terminals[n].neighbor[dir] == nullptr)
+            EXPECT_EQ(pass->terminals[n].Neighbor(dir) == nullptr, single->terminals[n].Neighbor(dir) == nullptr)
                 << name << ", terminal " << n << ", direction " << dir;
-            cuts += dir % 2 == 0 && pass->terminals[n].hadNeighbor[dir] && !pass->terminals[n].neighbor[dir];
+            cuts += dir % 2 == 0 && pass->terminals[n].HadNeighbor(dir) && !pass->terminals[n].Neighbor(dir);
         }
         EXPECT_EQ(pass->terminals[n].AxisRestLength(), single->terminals[n].AxisRestLength()) << name;
     }
@@ -302,8 +302,8 @@ TEST(Fracture, CutLinkFromEitherEndCutsTheSameLink) {
         Terminal* u = body->TerminalAt(2, 0, 0);
         Terminal* from = direction == Physics::kPlusX ? t : u;
         EXPECT_TRUE(Physics::CutLink(from, direction)) << direction;
-        EXPECT_EQ(t->neighbor[Physics::kPlusX], nullptr);
-        EXPECT_EQ(u->neighbor[Physics::kMinusX], nullptr);
+        EXPECT_EQ(t->Neighbor(Physics::kPlusX), nullptr);
+        EXPECT_EQ(u->Neighbor(Physics::kMinusX), nullptr);
         EXPECT_TRUE(t->broken && u->broken);
         EXPECT_EQ(t->AxisRestLength().x, 10.0);  // each keeps its outer link
         EXPECT_EQ(u->AxisRestLength().x, 10.0);

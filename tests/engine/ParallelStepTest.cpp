@@ -148,7 +148,7 @@ struct Crowd {
                     s.push_back(v.y);
                     s.push_back(v.z);
                 }
-                for (const Physics::Terminal* n : t.neighbor) s.push_back(n ? 1.0 : 0.0);
+                for (const Physics::Terminal* n : t.Neighbors()) s.push_back(n ? 1.0 : 0.0);
             }
         return s;
     }
@@ -157,7 +157,7 @@ struct Crowd {
         int links = 0;
         for (const auto& body : bodies)
             for (const Physics::Terminal& t : body->terminals)
-                for (const Physics::Terminal* n : t.neighbor) links += n != nullptr;
+                for (const Physics::Terminal* n : t.Neighbors()) links += n != nullptr;
         return links;
     }
 };

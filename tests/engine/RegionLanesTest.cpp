@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -40,15 +41,24 @@ Goal OneRegion(const Row& row, bool alone) {
 
 template <int N>
 void SolveLanes(const std::vector<Row>& rows, const std::vector<char>& alone, std::vector<Goal>& goals) {
-    const double* in[N];
+    // Each row split as the solver holds it: sums of m x and m F, and M with the sum of m q.
+    double motionRows[N][Lanes::kMotionWidth], restRows[N][Lanes::kRestWidth];
+    const double* motion[N];
+    const double* rest[N];
     bool flags[N];
     double* out[N];
     for (int l = 0; l < N; ++l) {
-        in[l] = rows[l].data();
+        const Row& row = rows[l];
+        std::copy(row.begin() + 1, row.begin() + 4, motionRows[l]);
+        std::copy(row.begin() + 7, row.begin() + 16, motionRows[l] + 3);
+        std::copy(row.begin(), row.begin() + 1, restRows[l]);
+        std::copy(row.begin() + 4, row.begin() + 7, restRows[l] + 1);
+        motion[l] = motionRows[l];
+        rest[l] = restRows[l];
         flags[l] = alone[l] != 0;
         out[l] = goals[l].data();
     }
-    Lanes::SolveAveraged<N>(in, flags, out);
+    Lanes::SolveAveraged<N>(motion, rest, flags, out);
 }
 
 // Four lanes want 256-bit vectors: compiled for AVX2 and only run where the processor has it.

@@ -30,11 +30,11 @@ ReferenceResult EnumeratedSolve(const Body& body) {
     for (size_t a = 0; a < n; ++a) {
         const Terminal& t = base[a];
         for (int dir = 0; dir < 6; ++dir)
-            if (t.neighbor[dir]) linked[a].push_back(static_cast<size_t>(t.neighbor[dir] - base));
+            if (t.Neighbor(dir)) linked[a].push_back(static_cast<size_t>(t.Neighbor(dir) - base));
         for (int axis = 0; axis < 3; ++axis) {
             Vector3 column;
-            if (t.neighbor[2 * axis]) column = column + (t.neighbor[2 * axis]->Position() - t.Position());
-            if (t.neighbor[2 * axis + 1]) column = column + (t.Position() - t.neighbor[2 * axis + 1]->Position());
+            if (t.Neighbor(2 * axis)) column = column + (t.Neighbor(2 * axis)->Position() - t.Position());
+            if (t.Neighbor(2 * axis + 1)) column = column + (t.Position() - t.Neighbor(2 * axis + 1)->Position());
             if (t.AxisRestLength()[axis] != 0) column = column * (1.0 / t.AxisRestLength()[axis]);
             gradient[a].SetColumn(axis, column);
         }
@@ -136,9 +136,9 @@ void HoleyCutNoisy(Body& body, std::mt19937& rng) {
     for (int cut = 0; cut < 6; ++cut) {
         Terminal& t = body.terminals[pick(rng)];
         const int dir = cut % 3 * 2;
-        if (Terminal* u = t.neighbor[dir]) {
-            t.neighbor[dir] = nullptr;
-            u->neighbor[dir + 1] = nullptr;
+        if (Terminal* u = t.Neighbor(dir)) {
+            t.Unlink(dir);
+            u->Unlink(dir + 1);
         }
     }
     std::uniform_real_distribution<double> noise(-2.5, 2.5);

@@ -53,10 +53,10 @@ std::vector<Vector3> Positions(const Body& body) {
 }
 
 void CutLink(Terminal* t, int dir) {
-    Terminal* u = t->neighbor[dir];
+    Terminal* u = t->Neighbor(dir);
     ASSERT_NE(u, nullptr);
-    t->neighbor[dir] = nullptr;
-    u->neighbor[Physics::Opposite(dir)] = nullptr;
+    t->Unlink(dir);
+    u->Unlink(Physics::Opposite(dir));
 }
 
 }  // namespace
@@ -296,17 +296,24 @@ TEST(ShapeMatch, LeastSquaresFallsBackOnFlatRegions) {
     }
 }
 
-TEST(ShapeMatch, ModeChangedAfterBuildSolvesAsIfBuiltThatWay) {
-    // Build prepares for both modes: switching afterwards (the demo turns least squares off
-    // after loading) allocates nothing in the next solve and gives the very same positions.
+TEST(ShapeMatch, ModeSwitchedBackAndForthSolvesAsIfBuiltThatWay) {
+    // The settings panel switches the solver of a running body. Each switch sizes the body's
+    // rows for the new mode at once, so the steps after it allocate nothing, and every solve
+    // gives the very bits of a body built in that mode from the same positions and links. A
+    // link is cut while the body solves averaged, so the least-squares solve after it must not
+    // reuse what it kept from before the cut.
     const Matrix3 twist = RotationAbout(Vector3(1, 2, 0.5), 0.3);
-    for (bool full : {false, true}) {
-        SCOPED_TRACE(full ? "to least squares" : "to averaged");
+    auto switched = MakeBody(4, 3, 3, 2);
+    Pose(*switched, [&](const Vector3& q) { return twist * q + Vector3(q.y * q.z * 0.02, 0, q.x * 0.1); });
+    int stage = 0;
+    for (bool full : {true, false, false, true, true, false, true}) {
+        SCOPED_TRACE(testing::Message() << "stage " << stage << (full ? ": least squares" : ": averaged"));
+        switched->SetFullShapeMatching(full);
+        if (stage == 2) CutLink(switched->TerminalAt(1, 1, 1), Physics::kPlusY);
         auto native = MakeBody(4, 3, 3, 2, Vector3(10, 10, 10), Vector3(), nullptr, full);
-        auto switched = MakeBody(4, 3, 3, 2, Vector3(10, 10, 10), Vector3(), nullptr, !full);
-        switched->fullShapeMatching = full;
-        for (Body* b : {native.get(), switched.get()})
-            Pose(*b, [&](const Vector3& q) { return twist * q + Vector3(q.y * q.z * 0.02, 0, q.x * 0.1); });
+        for (size_t n = 0; n < native->terminals.size(); ++n)
+            native->terminals[n].Position() = switched->terminals[n].Position();
+        if (stage >= 2) CutLink(native->TerminalAt(1, 1, 1), Physics::kPlusY);
         native->ShapeMatch();
 #ifndef GHOULFALL_SANITIZE
         const long before = CountingAllocator::Count();
@@ -316,8 +323,40 @@ TEST(ShapeMatch, ModeChangedAfterBuildSolvesAsIfBuiltThatWay) {
         EXPECT_EQ(CountingAllocator::Count() - before, 0);
 #endif
         for (size_t n = 0; n < native->terminals.size(); ++n) {
-            EXPECT_EQ(switched->terminals[n].Position(), native->terminals[n].Position()) << n;
-            EXPECT_EQ(switched->regions[n].rotation, native->regions[n].rotation) << n;
+            ASSERT_EQ(switched->terminals[n].Position(), native->terminals[n].Position()) << n;
+            ASSERT_EQ(switched->regions[n].rotation, native->regions[n].rotation) << n;
+        }
+        // A new deformation for the next stage, the same for any mode.
+        Pose(*switched, [&](const Vector3& q) { return twist * q + Vector3(0, 0.03 * stage * q.x, 0); });
+        ++stage;
+    }
+}
+
+TEST(ShapeMatch, ModeSetDirectlyAfterBuildSolvesAsIfBuiltThatWay) {
+    // A caller that sets the field itself instead of calling SetFullShapeMatching: the next
+    // solve sizes the rows for the mode and gives the very positions of a body built that way;
+    // the solves after it allocate nothing.
+    const Matrix3 twist = RotationAbout(Vector3(1, 2, 0.5), 0.3);
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "to least squares" : "to averaged");
+        auto native = MakeBody(4, 3, 3, 2, Vector3(10, 10, 10), Vector3(), nullptr, full);
+        auto switched = MakeBody(4, 3, 3, 2, Vector3(10, 10, 10), Vector3(), nullptr, !full);
+        switched->fullShapeMatching = full;
+        for (int solve = 0; solve < 2; ++solve) {
+            for (Body* b : {native.get(), switched.get()})
+                Pose(*b, [&](const Vector3& q) { return twist * q + Vector3(q.y * q.z * 0.02, 0, q.x * 0.1 * solve); });
+            native->ShapeMatch();
+#ifndef GHOULFALL_SANITIZE
+            const long before = CountingAllocator::Count();
+#endif
+            switched->ShapeMatch();
+#ifndef GHOULFALL_SANITIZE
+            if (solve > 0) EXPECT_EQ(CountingAllocator::Count() - before, 0);
+#endif
+            for (size_t n = 0; n < native->terminals.size(); ++n) {
+                EXPECT_EQ(switched->terminals[n].Position(), native->terminals[n].Position()) << n;
+                EXPECT_EQ(switched->regions[n].rotation, native->regions[n].rotation) << n;
+            }
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "CountingAllocator.h"
 #include "Body.h"
 #include "EngineTestSupport.h"
+#include "Fracture.h"
 #include "ThreadCount.h"
 #include "World.h"
 
@@ -56,7 +57,7 @@ struct Scene {
                     s.push_back(v.y);
                     s.push_back(v.z);
                 }
-                for (const Physics::Terminal* n : t.neighbor) s.push_back(n ? 1.0 : 0.0);
+                for (const Physics::Terminal* n : t.Neighbors()) s.push_back(n ? 1.0 : 0.0);
             }
         return s;
     }
@@ -116,7 +117,7 @@ TEST(WorldStep, EveryVectorPathGivesTheSameBits) {
             for (int step = 0; step < 400; ++step) scene.world.Update();
             for (const Body* body : {scene.a.get(), scene.b.get()})
                 for (const Physics::Terminal& t : body->terminals)
-                    for (const Physics::Terminal* n : t.neighbor) links[avx2] += n != nullptr;
+                    for (const Physics::Terminal* n : t.Neighbors()) links[avx2] += n != nullptr;
             return scene.State();
         };
         const std::vector<double> plain = run(false);
@@ -153,5 +154,97 @@ TEST(WorldStep, DroppedBodyComesToRestKeepingItsShape) {
         EXPECT_GT(high - low, 25.0);        // sagging a little under its weight, not flattened
         EXPECT_LT(high - low, 30.5);
         EXPECT_LT(speed, 0.05);             // and at rest
+    }
+}
+
+namespace {
+
+// Cuts and restores links from inside a step, as the weapon and the slicers do, at scripted
+// steps: both ends, one end only, a cut restored before the solve sees it, a relink of a
+// terminal, a cut as a failed fracture test makes it. Bodies a (averaged) and b (least squares).
+class Scissors : public Physics::EnvironmentForce {
+public:
+    Body* a = nullptr;
+    Body* b = nullptr;
+    int step = 0;
+
+    void Update() override { ++step; }
+    void Apply(Body* body) override {
+        using namespace Physics;
+        if (body == a) {
+            if (step == 5) CutBoth(body->TerminalAt(1, 1, 1), kPlusX);
+            if (step == 9) body->TerminalAt(2, 2, 2)->Unlink(kMinusY);
+            if (step == 13) {
+                Terminal* t = body->TerminalAt(3, 1, 2);
+                Terminal* u = t->Neighbor(kPlusZ);
+                CutBoth(t, kPlusZ);
+                t->SetNeighbor(kPlusZ, u);
+                u->SetNeighbor(kMinusZ, t);
+            }
+            if (step == 21) body->LinkTerminal(body->TerminalAt(1, 1, 1));
+        }
+        if (body == b) {
+            if (step == 13) {
+                Terminal* t = body->TerminalAt(1, 2, 1);
+                Terminal* u = t->Neighbor(kMinusX);
+                t->Unlink(kMinusX);
+                t->SetNeighbor(kMinusX, u);
+            }
+            if (step == 17) {
+                CutBoth(body->TerminalAt(1, 1, 1), kPlusY);
+                body->TerminalAt(2, 2, 1)->Unlink(kPlusX);
+            }
+            if (step == 25) CutLink(body->TerminalAt(0, 0, 0), kPlusZ);
+        }
+        // A twist that keeps the bodies deformed, so every solve has work to do.
+        for (Terminal& t : body->terminals) t.Displacement() += Vector3(0.02 * t.RestPosition().y, 0, -0.015 * t.RestPosition().x);
+    }
+
+private:
+    static void CutBoth(Physics::Terminal* t, int direction) {
+        Physics::Terminal* u = t->Neighbor(direction);
+        t->Unlink(direction);
+        u->Unlink(Physics::Opposite(direction));
+    }
+};
+
+uint64_t PositionHash(const std::vector<const Body*>& bodies) {
+    uint64_t h = 1469598103934665603ull;
+    for (const Body* body : bodies)
+        for (const Physics::Terminal& t : body->terminals)
+            for (double v : {t.Position().x, t.Position().y, t.Position().z}) {
+                uint64_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                for (int byte = 0; byte < 8; ++byte) h = (h ^ (bits >> (8 * byte) & 0xff)) * 1099511628211ull;
+            }
+    return h;
+}
+
+}  // namespace
+
+// Every change of a link between two solves reaches the next solve: the positions after a
+// script of cuts and restorations made during steps are the very bits they were when the
+// solve found changed links by comparing every terminal's links with its own table each step
+// (the hashes below were taken from that solve, at widths 1 to 3).
+TEST(WorldStep, LinksChangedDuringStepsReachTheNextSolve) {
+    struct Case {
+        int width;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {1, 8638410568023660804ull}, {2, 6809652557386052558ull}, {3, 3192341268226556465ull}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("width " + std::to_string(c.width));
+        Physics::World world;
+        Scissors scissors;
+        auto a = MakeBody(5, 4, 4, c.width, Vector3(10, 10, 10), Vector3(0, 0, 0));
+        auto b = MakeBody(4, 4, 3, c.width, Vector3(10, 10, 10), Vector3(100, 0, 0), nullptr, true);
+        scissors.a = a.get();
+        scissors.b = b.get();
+        world.AddBody(a.get());
+        world.AddBody(b.get());
+        world.AddEnvironmentForce(&scissors);
+        for (int step = 0; step < 40; ++step) world.Update();
+        EXPECT_EQ(PositionHash({a.get(), b.get()}), c.hash) << std::hex << PositionHash({a.get(), b.get()});
     }
 }

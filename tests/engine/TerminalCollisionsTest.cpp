@@ -211,7 +211,7 @@ TEST(TerminalCollisions, DegenerateSetups) {
         world.AddBody(a.get());
         world.AddBody(b.get());
         world.CollideTerminals();
-        ASSERT_EQ(a->terminals[0].radius, -20.0);
+        ASSERT_EQ(a->terminals[0].Radius(), -20.0);
         EXPECT_EQ(a->terminals[0].Displacement(), Vector3());
         EXPECT_EQ(b->terminals[0].Displacement(), Vector3());
     }
@@ -261,7 +261,7 @@ int ReferencePass(const std::vector<Body*>& bodies, const Physics::TerminalHashG
                             continue;
                         if (!body->surfaceCollisions && t->surface && u->surface) continue;
                         const Vector3 d = t->Position() - u->Position();
-                        const double r = t->radius + u->radius;
+                        const double r = t->Radius() + u->Radius();
                         if (!(r > 0.0 && r * r > d.SquaredLength())) continue;
                         double dist = d.Length();
                         if (dist == 0.0) dist = 0.01;
@@ -305,7 +305,7 @@ struct Jumble {
         };
         for (auto& body : owned) {
             body->collisionsEnabled = true;
-            const double jiggle = crowded ? 6 : body->terminals[0].radius < 2 ? 0.4 : 3;
+            const double jiggle = crowded ? 6 : body->terminals[0].Radius() < 2 ? 0.4 : 3;
             for (Terminal& t : body->terminals) {
                 t.Position() += centre + Vector3(next(jiggle), next(jiggle), next(jiggle));
                 t.Displacement() = Vector3(next(0.1), next(0.1), next(0.1));
@@ -520,7 +520,7 @@ struct LargeJumble {
         };
         for (auto& body : owned) {
             body->collisionsEnabled = true;
-            const double jiggle = body->terminals[0].radius < 2 ? 0.4 : 3;
+            const double jiggle = body->terminals[0].Radius() < 2 ? 0.4 : 3;
             for (Terminal& t : body->terminals) {
                 t.Position() += Vector3(next(jiggle), next(jiggle), next(jiggle));
                 t.Displacement() = Vector3(next(0.1), next(0.1), next(0.1));

@@ -82,7 +82,7 @@ TEST(QuickRenderer, BoxesTurnWithTheirRegionAndStayOnTheirTerminal)
     renderer.Setup(TestSceneManager(), body.get(), NextName());
     // Quarter turn about y for the second terminal only: x goes to -z, z to x.
     Physics::Terminal& turned = body->terminals[1];
-    Physics::Matrix3& r = turned.region->rotation;
+    Physics::Matrix3& r = turned.OwnRegion().rotation;
     r = Physics::Matrix3();
     r(0, 0) = 0, r(0, 2) = 1, r(2, 0) = -1, r(2, 2) = 0;
     turned.Position() = Physics::Vector3(100, 50, -20);

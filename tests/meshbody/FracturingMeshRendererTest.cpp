@@ -134,8 +134,8 @@ TEST(FracturingMeshRenderer, GoreShowsAtInteriorAndTornLooseTerminalsOnly)
     // Cut the corner off from its three neighbours and move it.
     for (int d : {Physics::kPlusX, Physics::kPlusY, Physics::kPlusZ})
     {
-        corner->neighbor[d]->neighbor[Physics::Opposite(d)] = nullptr;
-        corner->neighbor[d] = nullptr;
+        corner->Neighbor(d)->Unlink(Physics::Opposite(d));
+        corner->Unlink(d);
     }
     corner->Position() += Physics::Vector3(-3, -3, -3);
     renderer.Render();
@@ -200,17 +200,17 @@ TEST(FracturingMeshRenderer, TrianglesSharingCornersStayWeldedUntilTheirTerminal
         EXPECT_EQ(v[3 + n].terminal, second);
     }
 
-    second->region->translation += Physics::Vector3(0, 0, 5);
+    second->OwnRegion().translation += Physics::Vector3(0, 0, 5);
     renderer.Render();
     EXPECT_EQ(ToPhysicsVector(v[3].position), ToPhysicsVector(v[1].position));  // welded
     EXPECT_EQ(ToPhysicsVector(v[5].position), ToPhysicsVector(v[2].position));
 
     // Tear the second terminal out of the lattice: the shared edge opens.
     for (int d = 0; d < 6; ++d)
-        if (second->neighbor[d])
+        if (second->Neighbor(d))
         {
-            second->neighbor[d]->neighbor[Physics::Opposite(d)] = nullptr;
-            second->neighbor[d] = nullptr;
+            second->Neighbor(d)->Unlink(Physics::Opposite(d));
+            second->Unlink(d);
         }
     renderer.Render();
     EXPECT_NEAR(v[3].position[2] - v[1].position[2], 5.0f, 1e-4);

@@ -401,8 +401,8 @@ TEST_F(MeshBodyTest, ReloadHealsFracturesAndPutsTerminalsAtRest)
     // Tear the body apart and fling it.
     for (Physics::Terminal& t : body.terminals)
     {
-        for (Physics::Terminal*& link : t.neighbor)
-            link = nullptr;
+        for (int d = 0; d < Physics::kDirectionCount; ++d)
+            t.Unlink(d);
         t.broken = true;
         t.Position() += Physics::Vector3(3, -40, 8);
         t.PreviousPosition() = t.Position() + Physics::Vector3(1, 1, 1);
@@ -421,9 +421,9 @@ TEST_F(MeshBodyTest, ReloadHealsFracturesAndPutsTerminalsAtRest)
         EXPECT_EQ(t.PreviousPosition(), t.Position());
         EXPECT_FALSE(t.broken);
         for (int d = 0; d < 6; ++d)
-            EXPECT_EQ(t.neighbor[d] != nullptr, t.hadNeighbor[d]);
+            EXPECT_EQ(t.Neighbor(d) != nullptr, t.HadNeighbor(d));
     }
-    EXPECT_NE(body.TerminalAt(2, 2, 2)->neighbor[Physics::kPlusZ], nullptr);
+    EXPECT_NE(body.TerminalAt(2, 2, 2)->Neighbor(Physics::kPlusZ), nullptr);
     for (const SkinVertex& v : meshBody.renderer->skin.vertices)
         EXPECT_EQ(std::vector<float>(v.colour, v.colour + 4), (std::vector<float>{1, 1, 1, 1}));
 
@@ -454,10 +454,10 @@ TEST_F(MeshBodyTest, AReloadedBodyIsDrawnWhereItLiesBeforeAnyStep)
     {
         Physics::Terminal& t = body.terminals[n];
         const bool right = t.latticeIndex.i > cut;
-        for (Physics::Terminal*& link : t.neighbor)
-            if (link && (link->latticeIndex.i > cut) != right)
+        for (int d = 0; d < Physics::kDirectionCount; ++d)
+            if (const Physics::Terminal* link = t.Neighbor(d); link && (link->latticeIndex.i > cut) != right)
             {
-                link = nullptr;
+                t.Unlink(d);
                 t.broken = true;
             }
         Physics::Region& region = body.regions[n];
@@ -526,9 +526,9 @@ TEST_F(MeshBodyTest, AReloadedBodyIsDrawnWhereItLiesBeforeAnyStep)
             if (body.terminals[n].latticeIndex.i > cut)
             {
                 body.regions[n].translation += Physics::Vector3(400, -300, 0);
-                for (Physics::Terminal*& link : body.terminals[n].neighbor)
-                    if (link && link->latticeIndex.i <= cut)
-                        link = nullptr;
+                for (int d = 0; d < Physics::kDirectionCount; ++d)
+                    if (const Physics::Terminal* link = body.terminals[n].Neighbor(d); link && link->latticeIndex.i <= cut)
+                        body.terminals[n].Unlink(d);
             }
     }
 }

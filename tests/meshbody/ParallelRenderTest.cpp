@@ -109,11 +109,11 @@ protected:
         }
         for (Physics::Terminal& terminal : body.terminals)
         {
-            Physics::Terminal* right = terminal.neighbor[Physics::kPlusX];
+            Physics::Terminal* right = terminal.Neighbor(Physics::kPlusX);
             if (terminal.latticeIndex.i != body.width / 2 || !right)
                 continue;
-            terminal.neighbor[Physics::kPlusX] = nullptr;
-            right->neighbor[Physics::kMinusX] = nullptr;
+            terminal.Unlink(Physics::kPlusX);
+            right->Unlink(Physics::kMinusX);
             terminal.broken = right->broken = true;
         }
     }

@@ -29,9 +29,9 @@ TEST(RenderAllocation, EveryModeRedrawsWithoutAllocating)
         // A torn link makes the update take its tinting path too.
         Physics::Terminal* t = meshBody.body->TerminalAt(2, 2, 2);
         ASSERT_NE(t, nullptr);
-        ASSERT_NE(t->neighbor[Physics::kPlusX], nullptr);
-        t->neighbor[Physics::kPlusX]->neighbor[Physics::kMinusX] = nullptr;
-        t->neighbor[Physics::kPlusX] = nullptr;
+        ASSERT_NE(t->Neighbor(Physics::kPlusX), nullptr);
+        t->Neighbor(Physics::kPlusX)->Unlink(Physics::kMinusX);
+        t->Unlink(Physics::kPlusX);
         t->broken = true;
 
         for (RenderingMode mode : {Mesh, Quick, Terminals})

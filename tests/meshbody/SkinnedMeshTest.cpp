@@ -151,7 +151,7 @@ TEST(SkinnedMesh, WeldedSeamTakesItsTwinsPositionAndNormalUntilTheLinkIsCut)
     v[0].terminal = &body->terminals[0];
     v[1].terminal = &body->terminals[1];
     v[2].terminal = &body->terminals[1];
-    body->terminals[1].region->translation += Physics::Vector3(0, 3, 0);
+    body->terminals[1].OwnRegion().translation += Physics::Vector3(0, 3, 0);
 
     for (SkinVertex& vertex : v)
         vertex.Update();
@@ -160,7 +160,8 @@ TEST(SkinnedMesh, WeldedSeamTakesItsTwinsPositionAndNormalUntilTheLinkIsCut)
 
     Physics::Terminal& left = body->terminals[0];
     Physics::Terminal& right = body->terminals[1];
-    left.neighbor[Physics::kPlusX] = right.neighbor[Physics::kMinusX] = nullptr;
+    left.Unlink(Physics::kPlusX);
+    right.Unlink(Physics::kMinusX);
     left.broken = right.broken = true;
     for (SkinVertex& vertex : v)
         vertex.Update();
@@ -173,7 +174,8 @@ TEST(SkinnedMesh, TearTintGrowsTowardsTheLostNeighbour)
     auto body = TwoTerminalBody();
     Physics::Terminal& left = body->terminals[0];
     Physics::Terminal& right = body->terminals[1];
-    left.neighbor[Physics::kPlusX] = right.neighbor[Physics::kMinusX] = nullptr;
+    left.Unlink(Physics::kPlusX);
+    right.Unlink(Physics::kMinusX);
     left.broken = right.broken = true;
 
     struct Case
@@ -474,8 +476,9 @@ TEST(SkinnedMesh, EdgesOfTornTrianglesSplitAndRejoin)
 
     Physics::Terminal& left = body->terminals[0];
     Physics::Terminal& right = body->terminals[1];
-    left.neighbor[Physics::kPlusX] = right.neighbor[Physics::kMinusX] = nullptr;
-    right.region->translation += Physics::Vector3(0, 7, 0);
+    left.Unlink(Physics::kPlusX);
+    right.Unlink(Physics::kMinusX);
+    right.OwnRegion().translation += Physics::Vector3(0, 7, 0);
     render();
     const int split = count(true);
     EXPECT_GT(split, 0);
@@ -497,7 +500,7 @@ TEST(SkinnedMesh, EdgesOfTornTrianglesSplitAndRejoin)
 
     body->LinkTerminal(&left);
     body->LinkTerminal(&right);
-    right.region->translation -= Physics::Vector3(0, 7, 0);
+    right.OwnRegion().translation -= Physics::Vector3(0, 7, 0);
     render();
     EXPECT_EQ(count(false), 18);
     EXPECT_EQ(count(true), 0);
