@@ -460,25 +460,39 @@ void World::CollideTerminals() {
         r.first = places;
         places += static_cast<int32_t>(body->terminals.size());
     }
-    // The joining bodies fill their own places of the grid side by side; the bounds of their
-    // cells are then combined, a minimum and a maximum, the same in any order.
-    ForEach(static_cast<size_t>(rank), [this](size_t order) {
-        BodyReach& r = reach_[order];
-        if (!r.joins) return;
-        for (int axis = 0; axis < 3; ++axis) {
-            r.cellLo[axis] = INT32_MAX;
-            r.cellHi[axis] = INT32_MIN;
-        }
-        grid.AddTerminals(r.body->terminals.data(), static_cast<int32_t>(r.body->terminals.size()),
-                          static_cast<int32_t>(order), r.first, r.cellLo, r.cellHi);
-    });
-    int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    // The joining bodies fill their own places of the grid in chunks side by side, each chunk
+    // bounding its own cells; the bounds are then combined, a minimum and a maximum, the same in
+    // any order.
+    size_t chunks = 0;
+    for (int32_t order = 0; order < rank; ++order) {
+        const BodyReach& r = reach_[order];
+        if (r.joins) chunks += (r.body->terminals.size() + kAddChunk - 1) / kAddChunk;
+    }
+    if (chunks > addChunks_.size()) addChunks_.resize(chunks);
+    chunks = 0;
     for (int32_t order = 0; order < rank; ++order) {
         const BodyReach& r = reach_[order];
         if (!r.joins) continue;
+        const int32_t n = static_cast<int32_t>(r.body->terminals.size());
+        for (int32_t begin = 0; begin < n; begin += kAddChunk)
+            addChunks_[chunks++] = AddChunk{order, begin, std::min(n, begin + kAddChunk), {}, {}};
+    }
+    ForEach(chunks, [this](size_t c) {
+        AddChunk& chunk = addChunks_[c];
         for (int axis = 0; axis < 3; ++axis) {
-            lo[axis] = std::min(lo[axis], r.cellLo[axis]);
-            hi[axis] = std::max(hi[axis], r.cellHi[axis]);
+            chunk.cellLo[axis] = INT32_MAX;
+            chunk.cellHi[axis] = INT32_MIN;
+        }
+        const BodyReach& r = reach_[chunk.order];
+        grid.AddTerminals(r.body->terminals.data() + chunk.begin, chunk.end - chunk.begin, chunk.order,
+                          r.first + chunk.begin, chunk.cellLo, chunk.cellHi);
+    });
+    int32_t lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+    for (size_t c = 0; c < chunks; ++c) {
+        const AddChunk& chunk = addChunks_[c];
+        for (int axis = 0; axis < 3; ++axis) {
+            lo[axis] = std::min(lo[axis], chunk.cellLo[axis]);
+            hi[axis] = std::max(hi[axis], chunk.cellHi[axis]);
         }
     }
     grid.Added(places, lo, hi);

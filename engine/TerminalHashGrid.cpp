@@ -231,7 +231,7 @@ void TerminalHashGrid::Sort() {
     // Then, cells side by side, each cell's terminals are put back in pair order, which makes
     // the sort stable and the same whatever order the scatter took them in; the entries and
     // columns are copied in that order, and the cell's bounds taken from them.
-    ForRanges(static_cast<size_t>(cellCount_), kSortGrain, [this](size_t begin, size_t end) {
+    ForRanges(static_cast<size_t>(cellCount_), kCellGrain, [this](size_t begin, size_t end) {
         GatherCells(static_cast<int32_t>(begin), static_cast<int32_t>(end));
     });
 }

@@ -149,7 +149,7 @@ public:
     // The pair search goes piece by piece, side by side: piece n holds the cells whose first
     // entry lies in [n kPieceEntries, (n + 1) kPieceEntries), and keeps its pairs in its own
     // slice of the list, kPairsPerTerminal per entry of its span, counting them here.
-    static constexpr int32_t kPieceEntries = 1024;
+    static constexpr int32_t kPieceEntries = 512;
     int32_t* PieceCounts() { return pieceCounts_.data(); }
 
     // The pairs each terminal is an end of, for adding the pushes terminal by terminal: while
@@ -199,6 +199,9 @@ private:
     // it counts and numbers its cells. The sort's result does not depend on them; they only
     // weigh a piece's work against handing it to a thread.
     static constexpr size_t kSortGrain = 1024;
+    // Cells per piece when they are put back in order: a cell holds a dozen terminals or more
+    // where the terminals of some body are much larger than the others'.
+    static constexpr size_t kCellGrain = 64;
     static constexpr size_t kBoxGrain = 65536;
 
     uint32_t SlotOf(int32_t ci, int32_t cj, int32_t ck) const {

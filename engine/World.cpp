@@ -18,6 +18,9 @@ void World::AddBody(Body* body) {
     for (const Body* b : bodies) terminals += b->terminals.size();
     grid.Reserve(terminals);
     reach_.resize(bodies.size());
+    size_t chunks = 0;
+    for (const Body* b : bodies) chunks += (b->terminals.size() + kAddChunk - 1) / kAddChunk;
+    addChunks_.resize(chunks);
     if (!body->terminals.empty() && 2.0 * body->terminalRadius > grid.cellSize)
         grid.cellSize = 2.0 * body->terminalRadius;
 }

@@ -47,13 +47,21 @@ private:
         double lo[3], hi[3];
         bool untouchable;
         // Whether the body's terminals go into the grid, at which place of the pair order the
-        // first goes, and the bounds of their cells.
+        // first goes.
         bool joins;
         int32_t first;
-        int32_t cellLo[3], cellHi[3];
         Body* body;
     };
     std::vector<BodyReach> reach_;  // by collision rank; sized by AddBody
+    // A run of a joining body's terminals [begin, end) that fills its places of the grid as one
+    // piece, and the bounds of its cells. Room for every body's chunks is made by AddBody.
+    static constexpr int32_t kAddChunk = 512;
+    struct AddChunk {
+        int32_t order;
+        int32_t begin, end;
+        int32_t cellLo[3], cellHi[3];
+    };
+    std::vector<AddChunk> addChunks_;
 
     int32_t updates_ = 0;  // steps begun, to find a body listed twice
 
