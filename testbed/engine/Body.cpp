@@ -62,7 +62,6 @@ void Body::Build() {
     for (size_t t = 0; t < count; ++t) {
         Terminal& terminal = terminals[t];
         terminal.body = this;
-        terminal.region = &regions[t];
         terminal.position = origin + shape->restPositions[t];
         terminalList[t] = &terminal;
     }
@@ -76,7 +75,6 @@ void Body::ResetNodeState() {
     for (size_t r = 0; r < regions.size(); ++r) {
         Region unmatched;
         unmatched.body = this;
-        unmatched.centre = &terminals[r];
         regions[r] = unmatched;
     }
 }

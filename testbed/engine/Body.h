@@ -101,6 +101,7 @@ private:
 inline int32_t Terminal::Index() const { return static_cast<int32_t>(this - body->terminals.data()); }
 inline const Vector3& Terminal::RestPosition() const { return body->shape->restPositions[Index()]; }
 inline const LatticeIndex& Terminal::Cell() const { return body->shape->terminalIndices[Index()]; }
+inline Region& Terminal::OwnRegion() const { return body->regions[Index()]; }
 inline Terminal* Terminal::Neighbor(int dir) const {
     const int32_t u = body->shape->neighbors[kDirectionCount * Index() + dir];
     return u >= 0 ? &body->terminals[u] : nullptr;

@@ -26,7 +26,6 @@ struct Terminal {
     bool hasPreviousPosition = false;
     Vector3 displacement;          // pending change from forces; zero between steps
     Matrix3 deformationGradient;   // identity until the first step
-    Region* region = nullptr;      // the region centred on this terminal
     Body* body = nullptr;
 
     // The same accessors as the main engine's terminal, so that code written once for both
@@ -42,6 +41,8 @@ struct Terminal {
     inline int32_t Index() const;
     inline const Vector3& RestPosition() const;
     inline const LatticeIndex& Cell() const;
+    // The region centred on this terminal: its body's regions[Index()].
+    inline Region& OwnRegion() const;
     // The neighbour in direction dir (+x, -x, +y, -y, +z, -z), or null.
     inline Terminal* Neighbor(int dir) const;
 };
@@ -61,8 +62,7 @@ struct Plate : SumNode {};
 
 // The cube of cells of half-width w - 1 around one terminal, matched rigidly every step.
 struct Region {
-    Body* body = nullptr;
-    Terminal* centre = nullptr;
+    Body* body = nullptr;            // regions[n] of the body is centred on its terminals[n]
     Vector3 positionSum;
     Matrix3 gradientSum = Matrix3::Zero();
     Vector3 centroid;               // c: current mean position of the members

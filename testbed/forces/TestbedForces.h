@@ -43,7 +43,7 @@ struct TestbedForces {
     static void SpreadPegPush(Terminal& t, const Physics::Vector3& push) {
         t.displacement += push * kTerminalShare;
         if (push.x == 0.0 && push.y == 0.0) return;
-        const Region& region = *t.region;
+        const Region& region = t.OwnRegion();
         const int32_t* members = region.Members();
         Terminal* terminals = t.body->terminals.data();
         for (int32_t m = 0, count = region.MemberCount(); m < count; ++m)

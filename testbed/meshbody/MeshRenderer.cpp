@@ -189,7 +189,7 @@ void MeshRenderer::ComputeVertices() {
                       [all](const tbb::blocked_range<size_t>& range) {
                           for (size_t v = range.begin(); v != range.end(); ++v) {
                               VertexBinding& binding = all[v];
-                              const Region* region = binding.terminal->region;
+                              const Region* region = &binding.terminal->OwnRegion();
                               const Physics::Vector3 p =
                                   region->rotation * (binding.relative - region->RestPosition()) + region->centroid;
                               const Physics::Vector3 n =

@@ -79,7 +79,7 @@ TEST(TestbedBuild, BarsAndPlatesStandOnEmptyCellsToReachAcrossGaps) {
     EXPECT_EQ(s.barChildren[bar.firstChild], far->Index());
     EXPECT_EQ(bar.restPosition, far->RestPosition());
     ASSERT_EQ(plate.parentCount, 1);
-    EXPECT_EQ(s.plateParents[plate.firstParent], near->region->Index());
+    EXPECT_EQ(s.plateParents[plate.firstParent], near->OwnRegion().Index());
     EXPECT_EQ(TerminalParentCount(s, far->Index()), 2);  // the bars at (1,0,0) and (1,1,0)
     EXPECT_DOUBLE_EQ(s.terminalShares[far->Index()], 0.5);
     for (const Region& r : body->regions) {
@@ -100,7 +100,7 @@ TEST(TestbedBuild, FilterWidthOneGivesOneNodeOfEachKindPerTerminal) {
     EXPECT_EQ(body->regions.size(), n);
     for (const Region& r : body->regions) {
         ASSERT_EQ(r.MemberCount(), 1);
-        EXPECT_EQ(&body->terminals[r.Members()[0]], r.centre);
+        EXPECT_EQ(r.Members()[0], r.Index());
     }
 }
 
@@ -129,8 +129,8 @@ TEST(TestbedBuild, InvariantsOnANotchedLattice) {
             const int32_t index = static_cast<int32_t>(a);
             EXPECT_EQ(t.Index(), index);
             EXPECT_EQ(body->terminalList[a], &t);
-            EXPECT_EQ(t.region, &body->regions[a]);
-            EXPECT_EQ(t.region->centre, &t);
+            EXPECT_EQ(&t.OwnRegion(), &body->regions[a]);
+            EXPECT_EQ(t.OwnRegion().Index(), t.Index());
             EXPECT_EQ(t.position, Vector3(1 + 10 * c.i, 2 + 20 * c.j, 3 + 30 * c.k));
             EXPECT_FALSE(t.hasPreviousPosition);
             EXPECT_GE(TerminalParentCount(s, index), 1);
@@ -145,7 +145,7 @@ TEST(TestbedBuild, InvariantsOnANotchedLattice) {
             for (const Terminal& u : body->terminals)
                 if (std::abs(u.Cell().i - c.i) < w && std::abs(u.Cell().j - c.j) < w && std::abs(u.Cell().k - c.k) < w)
                     cube.insert(u.Index());
-            const Region& r = *t.region;
+            const Region& r = t.OwnRegion();
             const NodeShape& rs = s.regions[a];
             EXPECT_EQ(static_cast<size_t>(r.MemberCount()), cube.size());  // no duplicates
             EXPECT_EQ(MemberSet(r), cube);

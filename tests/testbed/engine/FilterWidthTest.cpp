@@ -182,7 +182,7 @@ TEST(TestbedFilterWidth, TerminalsAndRegionsStayAtTheirAddresses) {
     const Terminal* terminals = body->terminals.data();
     const Region* regions = body->regions.data();
     std::vector<const Matrix3*> rotations;
-    for (const Terminal* t : body->terminalList) rotations.push_back(&t->region->rotation);
+    for (const Terminal* t : body->terminalList) rotations.push_back(&t->OwnRegion().rotation);
     for (int w : {1, 5, 2}) {
         body->SetFilterWidth(w);
         ASSERT_EQ(body->terminals.data(), terminals);
@@ -190,11 +190,11 @@ TEST(TestbedFilterWidth, TerminalsAndRegionsStayAtTheirAddresses) {
         for (size_t n = 0; n < body->terminals.size(); ++n) {
             const Terminal& t = body->terminals[n];
             EXPECT_EQ(body->terminalList[n], &t);
-            EXPECT_EQ(t.region, &body->regions[n]);
-            EXPECT_EQ(t.region->centre, &t);
+            EXPECT_EQ(&t.OwnRegion(), &body->regions[n]);
+            EXPECT_EQ(t.OwnRegion().Index(), t.Index());
             EXPECT_EQ(t.body, body.get());
             EXPECT_EQ(body->TerminalAt(t.Cell().i, t.Cell().j, t.Cell().k), &t);
-            EXPECT_EQ(rotations[n], &t.region->rotation);
+            EXPECT_EQ(rotations[n], &t.OwnRegion().rotation);
         }
         // As many bars and plates as the shape of the width has.
         EXPECT_EQ(body->shape->filterWidth, w);

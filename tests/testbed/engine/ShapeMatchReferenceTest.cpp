@@ -177,9 +177,9 @@ TEST(TestbedShapeMatchReference, HierarchyMatchesEnumeratedCubes) {
                 ASSERT_NEAR(expected.weightSum[cell], 1.0, 1e-12);
                 EXPECT_LT((t.position - expected.goal[cell]).Length(), 1e-9)
                     << "terminal (" << c.i << ", " << c.j << ", " << c.k << ")";
-                EXPECT_LT((t.region->centroid - expected.centroid[cell]).Length(), 1e-9);
+                EXPECT_LT((t.OwnRegion().centroid - expected.centroid[cell]).Length(), 1e-9);
                 for (int e = 0; e < 9; ++e)
-                    EXPECT_NEAR(t.region->rotation.m[e], expected.rotation[cell].m[e], 1e-9);
+                    EXPECT_NEAR(t.OwnRegion().rotation.m[e], expected.rotation[cell].m[e], 1e-9);
             }
         }
 }

@@ -60,7 +60,7 @@ TEST(TestbedShapeMatch, SingleTerminalMovesOnlyByInertiaAndForces) {
         EXPECT_LT((t.position - expected).Length(), 1e-12) << "step " << step;
     }
     EXPECT_EQ(t.deformationGradient, Matrix3::Zero());
-    EXPECT_EQ(t.region->rotation, Matrix3());
+    EXPECT_EQ(t.OwnRegion().rotation, Matrix3());
 }
 
 // A row along x has only x links: every gradient's y and z columns are zero, and every region
@@ -72,7 +72,7 @@ TEST(TestbedShapeMatch, RowAlongXGetsUnitYAndZColumns) {
     for (const Terminal& t : body->terminals) {
         EXPECT_EQ(t.deformationGradient.Column(1), Vector3());
         EXPECT_EQ(t.deformationGradient.Column(2), Vector3());
-        const Matrix3& r = t.region->rotation;
+        const Matrix3& r = t.OwnRegion().rotation;
         EXPECT_EQ(r.Column(1), Vector3(0, 1, 0));
         EXPECT_EQ(r.Column(2), Vector3(0, 0, 1));
         EXPECT_NEAR(r.Column(0).Length(), 1.0, 1e-12);
