@@ -69,7 +69,8 @@ void Body::Build() {
     displacements.assign(count, Vector3());
     deformationGradients.assign(count, Matrix3());
     regionCounts.assign(count, 0);
-    restPositions.assign(count, Vector3());
+    restShape = RestShape::Of(width, height, depth, terminalSpacing, terminalGrid);
+    restPositions = restShape->positions.data();
     axisRestLengths.assign(count, Vector3());
 
     // Spacings of 10 or more: terminals of half a cell just touch. Finer lattices get a
@@ -93,8 +94,6 @@ void Body::Build() {
                 latticeCells.terminal[(static_cast<size_t>(i) * height + j) * depth + k] = static_cast<int32_t>(n - 1);
                 t.index = static_cast<int32_t>(n - 1);
                 t.latticeIndex = LatticeIndex{i, j, k};
-                restPositions[n - 1] = Vector3(i * terminalSpacing.x, j * terminalSpacing.y,
-                                               k * terminalSpacing.z);
                 positions[n - 1] = restPositions[n - 1] + origin;
                 t.body = this;
             }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "LineArray.h"
 #include "Matrix3.h"
 #include "Region.h"
+#include "RestShape.h"
 #include "Terminal.h"
 #include "TerminalPointers.h"
 #include "Vector3.h"
@@ -69,9 +71,11 @@ struct Body {
     LineArray<Matrix3> deformationGradients;
     LineArray<int32_t> regionCounts;        // walk-weighted number of regions holding each terminal,
                                             // counted when the links or the width change
-    // The rest shape the solve reads every step: rest positions relative to the origin, and per
-    // axis the summed rest lengths of a terminal's links (rebuilt by LinkTerminal).
-    LineArray<Vector3> restPositions;
+    // The rest shape the solve reads every step: rest positions relative to the origin, held
+    // once for every body built from the same lattice (restPositions points into restShape),
+    // and per axis the summed rest lengths of a terminal's links (rebuilt by LinkTerminal).
+    std::shared_ptr<const RestShape> restShape;
+    const Vector3* restPositions = nullptr;
     LineArray<Vector3> axisRestLengths;
 
     Vector3& Position(size_t n) { return positions[n]; }

@@ -33,7 +33,9 @@ inline BodyMemory MemoryOf(const Body& b) {
         for (const auto& row : plane) m.records += (row.size() + 7) / 8;
     m.hot = b.positions.Bytes() + b.previousPositions.Bytes() + b.hasPreviousPositions.Bytes() +
             b.displacements.Bytes() + b.deformationGradients.Bytes() + b.regionCounts.Bytes();
-    m.rest = b.restPositions.Bytes() + b.axisRestLengths.Bytes();
+    m.rest = b.axisRestLengths.Bytes();
+    // The shared rest positions count for each body holding them by its share.
+    if (b.restShape) m.rest += b.restShape->positions.Bytes() / static_cast<size_t>(b.restShape.use_count());
     const Body::SolverScratch& s = b.scratch;
     m.solver = BytesOf(s.inverseCounts) + BytesOf(s.sumsA) + BytesOf(s.sumsB) + BytesOf(s.cachedMass) +
                BytesOf(s.aqqInverse) + BytesOf(s.restSums);

@@ -436,7 +436,7 @@ void Body::ShapeMatch() {
     // The mode was switched by setting the field: the rows are sized for it once, here.
     if (scratch.fullRows != fullShapeMatching) SizeSolverRows();
     Solve s{regions.data(),
-            positions.data(),      restPositions.data(),
+            positions.data(),      restPositions,
             axisRestLengths.data(), deformationGradients.data(),
             regionCounts.data(),
             n,                     neighborhoodWidth,

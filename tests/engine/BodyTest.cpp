@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "Body.h"
@@ -216,4 +219,48 @@ TEST(BodyStep, StepsLeaveTheTerminalRecordsAsTheyWere) {
     std::memcpy(before.data(), body->terminals.data(), bytes);
     for (int step = 0; step < 20; ++step) world.Update();
     EXPECT_EQ(std::memcmp(before.data(), body->terminals.data(), bytes), 0);
+}
+
+// Bodies built from one lattice (size, occupancy, spacing) hold one rest shape, wherever they
+// stand and whatever their other settings; any difference in the lattice gives a shape of its
+// own, and a shape is let go once no body holds it. A body that shares still steps as one with a
+// shape of its own would: the positions are the same values.
+TEST(BodyBuild, BodiesOfOneLatticeShareTheirRestShape) {
+    auto notchedCorner = [](int i, int j, int k) { return !(i == 0 && j == 0 && k == 0); };
+    auto a = MakeBody(3, 4, 5, 1, Vector3(10, 10, 10), Vector3(), notchedCorner);
+    auto b = MakeBody(3, 4, 5, 2, Vector3(10, 10, 10), Vector3(100, 50, -20), notchedCorner, true);
+    EXPECT_EQ(a->restShape, b->restShape);
+    EXPECT_EQ(a->restPositions, b->restPositions);
+    EXPECT_EQ(a->restShape.use_count(), 2);
+
+    struct Case {
+        const char* what;
+        int w, h, d;
+        Vector3 spacing;
+        std::function<bool(int, int, int)> occupied;
+    } others[] = {
+        {"another spacing", 3, 4, 5, Vector3(10, 10, 12), notchedCorner},
+        {"a spacing off in the last bit", 3, 4, 5, Vector3(10, 10, std::nextafter(10.0, 11.0)), notchedCorner},
+        {"another occupied cell", 3, 4, 5, Vector3(10, 10, 10), [](int i, int j, int k) { return !(i == 2 && j == 3 && k == 4); }},
+        {"every cell occupied", 3, 4, 5, Vector3(10, 10, 10), nullptr},
+        {"another size", 3, 5, 4, Vector3(10, 10, 10), notchedCorner},
+    };
+    for (const Case& c : others) {
+        auto other = MakeBody(c.w, c.h, c.d, 1, c.spacing, Vector3(), c.occupied);
+        EXPECT_NE(other->restShape, a->restShape) << c.what;
+        ASSERT_EQ(other->terminals.size(), other->restShape->positions.size()) << c.what;
+        for (const Terminal& t : other->terminals) {
+            const Vector3 expected(t.latticeIndex.i * c.spacing.x, t.latticeIndex.j * c.spacing.y,
+                                   t.latticeIndex.k * c.spacing.z);
+            ASSERT_EQ(t.RestPosition(), expected) << c.what;
+        }
+    }
+
+    std::weak_ptr<const Physics::RestShape> shared = a->restShape;
+    a.reset();
+    EXPECT_FALSE(shared.expired());
+    b.reset();
+    EXPECT_TRUE(shared.expired());
+    auto c = MakeBody(3, 4, 5, 1, Vector3(10, 10, 10), Vector3(), notchedCorner);
+    EXPECT_EQ(c->restShape.use_count(), 1);
 }
