@@ -1,8 +1,8 @@
 #include "RestShape.h"
 
-#include <algorithm>
 #include <cstring>
-#include <mutex>
+
+#include "SharedShapes.h"
 
 namespace Physics {
 
@@ -26,32 +26,25 @@ std::shared_ptr<const RestShape> RestShape::Of(int32_t width, int32_t height, in
                     ++count;
                 }
 
-    static std::mutex mutex;
-    static std::vector<std::weak_ptr<const RestShape>> made;
-    std::lock_guard<std::mutex> lock(mutex);
-    made.erase(std::remove_if(made.begin(), made.end(),
-                              [](const std::weak_ptr<const RestShape>& shape) { return shape.expired(); }),
-               made.end());
-    for (const std::weak_ptr<const RestShape>& weak : made)
-        if (std::shared_ptr<const RestShape> shape = weak.lock();
-            shape && shape->width == width && shape->height == height && shape->depth == depth &&
-            SameBits(shape->spacing, spacing) && shape->occupancy == occupancy)
-            return shape;
-
-    auto shape = std::make_shared<RestShape>();
-    shape->width = width;
-    shape->height = height;
-    shape->depth = depth;
-    shape->spacing = spacing;
-    shape->occupancy = std::move(occupancy);
-    shape->positions.assign(count, Vector3());
-    size_t n = 0;
-    for (int32_t i = 0; i < width; ++i)
-        for (int32_t j = 0; j < height; ++j)
-            for (int32_t k = 0; k < depth; ++k)
-                if (grid[i][j][k]) shape->positions[n++] = Vector3(i * spacing.x, j * spacing.y, k * spacing.z);
-    made.push_back(shape);
-    return shape;
+    const auto matches = [&](const RestShape& shape) {
+        return shape.width == width && shape.height == height && shape.depth == depth &&
+               SameBits(shape.spacing, spacing) && shape.occupancy == occupancy;
+    };
+    return SharedShapes<RestShape>::FindOrMake(matches, [&] {
+        auto shape = std::make_shared<RestShape>();
+        shape->width = width;
+        shape->height = height;
+        shape->depth = depth;
+        shape->spacing = spacing;
+        shape->occupancy = occupancy;
+        shape->positions.assign(count, Vector3());
+        size_t n = 0;
+        for (int32_t i = 0; i < width; ++i)
+            for (int32_t j = 0; j < height; ++j)
+                for (int32_t k = 0; k < depth; ++k)
+                    if (grid[i][j][k]) shape->positions[n++] = Vector3(i * spacing.x, j * spacing.y, k * spacing.z);
+        return std::shared_ptr<const RestShape>(std::move(shape));
+    });
 }
 
 }  // namespace Physics

@@ -1,7 +1,8 @@
 #include "LatticeShape.h"
 
 #include <algorithm>
-#include <mutex>
+
+#include "SharedShapes.h"
 
 namespace Testbed {
 
@@ -125,19 +126,9 @@ bool LatticeShape::Defines(const LatticeDefinition& d) const {
 }
 
 std::shared_ptr<const LatticeShape> LatticeShape::Of(const LatticeDefinition& definition) {
-    // The shapes made so far, for as long as a body holds them. Bodies are built and given new
-    // widths at a user's action, never inside a step, so a plain search under a lock will do.
-    static std::mutex mutex;
-    static std::vector<std::weak_ptr<const LatticeShape>> made;
-    std::lock_guard<std::mutex> lock(mutex);
-    made.erase(std::remove_if(made.begin(), made.end(),
-                              [](const std::weak_ptr<const LatticeShape>& shape) { return shape.expired(); }),
-               made.end());
-    for (const std::weak_ptr<const LatticeShape>& weak : made)
-        if (std::shared_ptr<const LatticeShape> shape = weak.lock(); shape && shape->Defines(definition)) return shape;
-    std::shared_ptr<const LatticeShape> shape = Make(definition);
-    made.push_back(shape);
-    return shape;
+    return Physics::SharedShapes<LatticeShape>::FindOrMake(
+        [&definition](const LatticeShape& shape) { return shape.Defines(definition); },
+        [&definition] { return Make(definition); });
 }
 
 std::shared_ptr<const LatticeShape> LatticeShape::Make(const LatticeDefinition& definition) {

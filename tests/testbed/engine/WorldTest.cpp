@@ -154,6 +154,13 @@ TEST(TestbedWorld, TwoRunsAreBitIdentical) {
     for (size_t n = 0; n < a.size(); ++n) EXPECT_EQ(a[n], b[n]) << "terminal " << n;
 }
 
+// A uniform push that declares itself safe to apply to several bodies at once.
+class ConcurrentPush : public ConstantPush {
+public:
+    using ConstantPush::ConstantPush;
+    bool AppliesConcurrently() const override { return true; }
+};
+
 // Bodies side by side and a large body in ranges give the same bits for every number of threads;
 // a force that keeps state (the n-th body it meets is nudged by n) meets the bodies in order.
 TEST(TestbedWorld, EveryThreadCountGivesTheSameBits) {
@@ -166,11 +173,6 @@ TEST(TestbedWorld, EveryThreadCountGivesTheSameBits) {
 
     private:
         int met_ = 0;
-    };
-    class ConcurrentPush : public ConstantPush {
-    public:
-        using ConstantPush::ConstantPush;
-        bool AppliesConcurrently() const override { return true; }
     };
     auto run = [](int threads, bool sequenced) {
         Physics::ThreadLimit limit(threads);
@@ -231,11 +233,6 @@ TEST(TestbedWorld, APartInOrderGivesWhatTheWholeForceGives) {
 
     private:
         bool split_;
-    };
-    class ConcurrentPush : public ConstantPush {
-    public:
-        using ConstantPush::ConstantPush;
-        bool AppliesConcurrently() const override { return true; }
     };
     auto run = [](int threads, bool split) {
         Physics::ThreadLimit limit(threads);
